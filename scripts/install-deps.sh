@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing need, when any is missing.
+set -euo pipefail
+
+packages=(
+  build-essential cmake pkg-config
+  qt6-base-dev qt6-base-dev-tools libgl-dev
+  libfreexl-dev libgsf-1-dev libmediainfo-dev
+  qt6-webengine-dev qt6-pdf-dev
+  libbenchmark-dev
+  libreoffice-calc python3-xlrd ffmpeg chromium
+)
+# Recommends of the keychain package pull a desktop keyring and pinentry; not wanted.
+norecommends=(qtkeychain-qt6-dev)
+
+missing=()
+for p in "${packages[@]}" "${norecommends[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing missing packages: ${missing[*]}"
+if [ "$(id -u)" -eq 0 ]; then
+  SUDO=()
+elif command -v sudo >/dev/null 2>&1; then
+  SUDO=(sudo)
+else
+  echo "error: these Debian packages are missing and neither root nor sudo is available: ${missing[*]}" >&2
+  exit 1
+fi
+
+export DEBIAN_FRONTEND=noninteractive
+"${SUDO[@]}" apt-get update -qq
+install() { "${SUDO[@]}" apt-get install -y -qq "$@" >/dev/null; }
+plain=(); bare=()
+for p in "${missing[@]}"; do
+  if [[ " ${norecommends[*]} " == *" $p "* ]]; then bare+=("$p"); else plain+=("$p"); fi
+done
+[ ${#plain[@]} -eq 0 ] || install "${plain[@]}"
+[ ${#bare[@]} -eq 0 ] || install --no-install-recommends "${bare[@]}"
+echo "Packages installed."

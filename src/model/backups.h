@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QVector>
+
+#include <optional>
+
+class Prompter;
+
+// One backup file in the "backups" folder, named "<side-file key>%<yyyy-MM-dd-hh-mm-ss>.xls".
+struct BackupEntry
+{
+    QString fileName;  // without ".xls"
+    QString listPath;  // the list it belongs to: text before the first "%", "~" to "/", + ".xls"
+    QString listName;  // text between the last "~" before the "%" and the "%"
+    QString time;      // text between the first "%" and ".xls"
+};
+
+namespace Backups {
+
+QString folder(const QString &dataFolder);  // <dataFolder>/backups
+// The file name (with ".xls") of a backup of listPath made at time t.
+QString fileName(const QString &listPath, const QDateTime &t);
+// Reads a backup file name (with ".xls") back; nullopt when the name does not begin with "~" or
+// lacks the "%".
+std::optional<BackupEntry> parse(const QString &fileName);
+// Every backup in the folder, in the folder's listing order (by name).
+QVector<BackupEntry> scan(const QString &dataFolder);
+// The backups of one list path, newest first.
+QVector<BackupEntry> of(const QVector<BackupEntry> &all, const QString &listPath);
+
+// Copies the list file into the backups folder under the name for time now, with the retry
+// questions "Failed to create a folder for backups. ..." and "Failed to create a backup. ...".
+// With prune set, deletes the oldest backups of the list beyond the three newest. Returns
+// whether a backup was made.
+bool create(const QString &dataFolder, const QString &listPath, Prompter &prompter, bool prune,
+            const QDateTime &now = QDateTime::currentDateTime());
+// Deletes the oldest backups of listPath so that at most keep remain.
+void prune(const QString &dataFolder, const QString &listPath, int keep = 3);
+
+} // namespace Backups

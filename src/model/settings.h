@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Addresses of the outside services, kept in the settings file's section "sites" (which the
+// rewrite of section "main" leaves alone) and overridable by environment variables.
+struct Sites
+{
+    QString imdbUrl = QStringLiteral("https://www.imdb.com");          // REELKEEPER_IMDB_URL
+    QString imdbLoginUrl = QStringLiteral("https://secure.imdb.com");  // REELKEEPER_IMDB_LOGIN_URL
+    QString updateUrl;                                                 // REELKEEPER_UPDATE_URL
+
+    // The values with the environment's overrides applied.
+    Sites effective() const;
+};
+
+// Every key of section "main" of "Reelkeeper.ini", with its default. Field order is the order
+// in which the keys are written. Booleans are written "1"/"0".
+struct Settings
+{
+    QString list;
+    QString lists;
+    QString ignoredVersion;
+    bool listSelection = true;
+    int sort = 0;
+    int sortColumn = 0;
+    int sortingFiles = 1;
+    bool prioritizePlayed = false;
+    bool showPath = false;
+    bool showSize = false;
+    bool rememberPosition = false;
+    int positionX = 0;  // written only with rememberPosition
+    int positionY = 0;
+    bool rememberSize = false;
+    int sizeX = 1084;   // always written
+    int sizeY = 728;    // written only with rememberSize
+    int windowState = 0;  // written only with rememberSize
+    bool rememberFilters = true;
+    bool rememberSort = true;
+    int hdMovieMin = 2000;
+    int hdSeriesMin = 1000;
+    bool downloadMyRating = false;
+    QString login;      // written only while a login is remembered (rememberLogin)
+    // "password" is written empty: the password itself lives in the keyring.
+    bool myRating = false;
+    bool highlightOnHover = true;
+    QString hoverRowColor = QStringLiteral("FCE4D0");
+    int goToHoverRow = 0;
+    QString clipboardTemplate = QStringLiteral("clipboard");  // key "template"
+    bool autoSaveOnClose = true;
+    bool autoSaveContinuously = true;
+    int autoSaveAfter = 5;
+    bool autoMarkSeen = true;
+    bool originalTitle = false;
+    bool seen = false;
+    bool seenWithDate = false;
+    bool columnAdded = false;
+    int ageTo = 7;
+    bool custom[3] = {false, false, false};
+    QString customName[3] = {QStringLiteral("Custom 1"), QStringLiteral("Custom 2"),
+                             QStringLiteral("Custom 3")};
+    bool actorsWithPhotos = true;
+    bool createBackups = true;
+    bool challengeToRank = false;
+    int ifDoesntExist = 0;
+    bool ifDoesntExistDriveCondition = false;
+    int noteWidthChange = 0;
+    bool ignoreRemoved = true;
+    bool titleByFilename = false;
+    bool onlySelectedGenres = false;
+    bool allSelectedGenres = false;
+    bool onlySelectedCountries = false;
+    bool allSelectedCountries = false;
+    bool printPicture = true;
+    bool printActors = true;
+    bool printStoryline = true;
+    bool printPagination = true;
+    int renameByTitle = 0;
+    QString replaceTheColon = QStringLiteral(" - ");
+    QString replaceTheSlash = QStringLiteral("-");
+    bool renameFolder = false;
+    QString renamingData;
+    QString renamingLeave;
+
+    // Not a key of its own: whether "login" and "password" are written at all.
+    bool rememberLogin = false;
+
+    Sites sites;
+
+    QStringList customNames() const { return {customName[0], customName[1], customName[2]}; }
+};
+
+// Reading and writing "Reelkeeper.ini".
+namespace SettingsFile {
+
+QString defaultPath();  // "Reelkeeper.ini" in the data folder
+
+// Reads the file; a missing file or key gives the defaults, and an integer or boolean key whose
+// value is not a number gives its default. *existed tells whether the file was there (the
+// first-run test).
+Settings load(const QString &path, bool *existed = nullptr);
+
+// Rewrites section "main" with every key in order (keys the program does not write disappear),
+// keeps every other section as it was (among them "sites"), and writes through a temporary file
+// renamed over path. False on failure; the previous file then stays as it was.
+bool save(const QString &path, const Settings &settings);
+
+} // namespace SettingsFile

@@ -1,0 +1,206 @@
+#include "common/testmain.h"
+#include "model/movietable.h"
+#include "model/stringhelpers.h"
+
+#include <QTest>
+
+class TestMovieTable : public QObject
+{
+    Q_OBJECT
+private slots:
+    void stringHelpers_data();
+    void stringHelpers();
+    void digitRuns();
+    void integerReading_data();
+    void integerReading();
+    void fileItems_data();
+    void fileItems();
+    void emptyListAndAppend();
+    void removeCheckedRowsKeepsCounts();
+    void findByIdAndMarkedWalk();
+    void headers();
+};
+
+void TestMovieTable::stringHelpers_data()
+{
+    QTest::addColumn<QString>("fn");
+    QTest::addColumn<QString>("sub");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("count two items") << "count" << "|" << "a (1)|b (2)|" << 0 << 2;
+    QTest::newRow("count empty sub") << "count" << "" << "a|b" << 0 << 0;
+    QTest::newRow("count empty text") << "count" << "|" << "" << 0 << 0;
+    QTest::newRow("count non-overlapping") << "count" << "aa" << "aaaaa" << 0 << 2;
+    QTest::newRow("last of two") << "last" << " (" << "Alien (1979) (2500000)" << 0 << 13;
+    QTest::newRow("last absent") << "last" << "x" << "abc" << 0 << 0;
+    QTest::newRow("posstart relative") << "posstart" << "|" << "a|b|" << 3 << 2;
+    QTest::newRow("posstart from 1") << "posstart" << "|" << "a|b|" << 1 << 2;
+    QTest::newRow("posstart past end") << "posstart" << "|" << "a|b|" << 5 << 0;
+    QTest::newRow("posstart absent") << "posstart" << "x" << "a|b|" << 2 << 0;
+}
+
+void TestMovieTable::stringHelpers()
+{
+    QFETCH(QString, fn);
+    QFETCH(QString, sub);
+    QFETCH(QString, text);
+    QFETCH(int, from);
+    QFETCH(int, expected);
+    int got = -1;
+    if (fn == "count")
+        got = text::CountPos(sub, text);
+    else if (fn == "last")
+        got = text::LastPos(sub, text);
+    else
+        got = text::PosStart(sub, text, from);
+    QCOMPARE(got, expected);
+}
+
+void TestMovieTable::digitRuns()
+{
+    QCOMPARE(text::digitsForward(3, "tt0111161/"), QString("0111161"));
+    QCOMPARE(text::digitsForward(1, "tt0111161/"), QString());
+    QCOMPARE(text::digitsBackward(9, "tt0111161/"), QString("0111161"));
+    QCOMPARE(text::digitsBackward(10, "tt0111161/"), QString());
+    QCOMPARE(text::reversed("abc"), QString("cba"));
+}
+
+void TestMovieTable::integerReading_data()
+{
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("value");
+    QTest::newRow("empty") << "" << true << 0;
+    QTest::newRow("dash") << "-" << true << 0;
+    QTest::newRow("blanks around") << "  7 " << true << 7;
+    QTest::newRow("negative") << "-3" << true << -3;
+    QTest::newRow("text") << "abc" << false << 0;
+    QTest::newRow("decimal") << "7.5" << false << 0;
+}
+
+void TestMovieTable::integerReading()
+{
+    QFETCH(QString, cell);
+    QFETCH(bool, ok);
+    QFETCH(int, value);
+    MovieTable t;
+    const int r = t.appendMovie();
+    t.setCell(ColRating, r, cell);
+    if (ok) {
+        QCOMPARE(t.readInt(ColRating, r), value);
+    } else {
+        try {
+            t.readInt(ColRating, r);
+            QFAIL("reading a non-integer cell must fail");
+        } catch (const CellValueError &e) {
+            QCOMPARE(QString(e.what()), QString("Cell does not contain integer value"));
+        }
+    }
+}
+
+void TestMovieTable::fileItems_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<qint64>("size");
+    QTest::newRow("title with parentheses") << "/m/Alien (1979) (2500000)" << "/m/Alien (1979)"
+                                            << qint64(2500000);
+    QTest::newRow("over 4 GB") << "/m/a.mkv (12345678901)" << "/m/a.mkv" << qint64(12345678901);
+    QTest::newRow("dvd") << "/m/X/VIDEO_TS/VIDEO_TS.IFO (8000000000)"
+                         << "/m/X/VIDEO_TS/VIDEO_TS.IFO" << qint64(8000000000);
+}
+
+void TestMovieTable::fileItems()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, path);
+    QFETCH(qint64, size);
+    const FileItem f = FileItem::parse(item);
+    QCOMPARE(f.path, path);
+    QCOMPARE(f.size, size);
+    QCOMPARE(f.toString(), item);
+    const QString cell = joinFilesCell({item, item});
+    QVERIFY(cell.endsWith('|'));
+    QCOMPARE(splitFilesCell(cell), QStringList({item, item}));
+}
+
+void TestMovieTable::emptyListAndAppend()
+{
+    MovieTable t;
+    QCOMPARE(t.movieCount(), 0);
+    QCOMPARE(t.rowCount(), 2);
+    QVERIFY(t.cell(ColTitle, 1).isEmpty());
+    QCOMPARE(t.appendMovie(), 1);
+    QCOMPARE(t.rowCount(), 2);  // the first movie fills row 1
+    QCOMPARE(t.appendMovie(), 2);
+    QCOMPARE(t.rowCount(), 3);
+    QCOMPARE(t.movieCount(), 2);
+    t.clear();
+    QCOMPARE(t.movieCount(), 0);
+    QCOMPARE(t.rowCount(), 2);
+    QVERIFY(t.cell(ColTitle, 1).isEmpty());
+}
+
+void TestMovieTable::removeCheckedRowsKeepsCounts()
+{
+    MovieTable t;
+    for (int i = 0; i < 4; ++i) {
+        const int r = t.appendMovie();
+        t.setCell(ColTitle, r, QString("M%1").arg(i));
+        t.setCell(ColImdbId, r, QString("%1").arg(i));
+        t.setCell(ColRemoval, r, "0");
+    }
+    t.setMarked(2, true);
+    t.setMarked(3, true);
+    QCOMPARE(t.markedCount(), 2);
+    t.setCell(ColRemoval, 2, "1");
+    t.setCell(ColRemoval, 4, "1");
+    QCOMPARE(t.removeCheckedRows(), 2);
+    QCOMPARE(t.movieCount(), 2);
+    QCOMPARE(t.cell(ColTitle, 1), QString("M0"));
+    QCOMPARE(t.cell(ColTitle, 2), QString("M2"));
+    QCOMPARE(t.markedCount(), 1);
+    for (int r = 1; r <= 2; ++r)
+        t.setCell(ColRemoval, r, "1");
+    QCOMPARE(t.removeCheckedRows(), 2);
+    QCOMPARE(t.movieCount(), 0);
+    QCOMPARE(t.rowCount(), 2);
+    QCOMPARE(t.markedCount(), 0);
+}
+
+void TestMovieTable::findByIdAndMarkedWalk()
+{
+    MovieTable t;
+    for (const char *id : {"0111161", "0068646", "0071562"}) {
+        const int r = t.appendMovie();
+        t.setCell(ColTitle, r, "x");
+        t.setCell(ColImdbId, r, id);
+    }
+    QCOMPARE(t.findById("0068646"), 2);
+    QCOMPARE(t.findById("68646"), -1);
+    QCOMPARE(t.rowsToActOn(2), QVector<int>({2}));
+    t.setMarked(1, true);
+    t.setMarked(3, true);
+    QCOMPARE(t.rowsToActOn(2), QVector<int>({2}));  // current row not marked: only it
+    QCOMPARE(t.rowsToActOn(3), QVector<int>({1, 3}));
+    t.resetWorkingColumns();
+    QCOMPARE(t.markedCount(), 0);
+    QCOMPARE(t.rowsToActOn(3), QVector<int>({3}));
+}
+
+void TestMovieTable::headers()
+{
+    MovieTable t;
+    t.setHeaders(false, {"Where", "Box", "Lent to"});
+    QCOMPARE(t.cell(9, 0), QString("Se."));
+    QCOMPARE(t.cell(11, 0), QString("Where"));
+    QCOMPARE(t.cell(13, 0), QString("Lent to"));
+    t.setHeaders(true, {"A", "B", "C"});
+    QCOMPARE(t.cell(9, 0), QString("Seen"));
+    QCOMPARE(t.cell(0, 0), QString("Title"));
+    QCOMPARE(t.cell(10, 0), QString("Added"));
+}
+
+RK_TEST_CLASS(TestMovieTable);
+#include "tst_movietable.moc"
