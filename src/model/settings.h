@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 #include <QStringList>
 
@@ -85,10 +86,15 @@ struct Settings
 
     // Not a key of its own: whether "login" and "password" are written at all.
     bool rememberLogin = false;
+    // A password that an older file held in clear text under "password". It is read so that it
+    // can be moved into the keyring, and never written back.
+    QString legacyPassword;
 
     Sites sites;
 
     QStringList customNames() const { return {customName[0], customName[1], customName[2]}; }
+    // The colour that hoverRowColor names (see SettingsFile::colorFromText).
+    QColor hoverColor() const;
 };
 
 // Reading and writing "Reelkeeper.ini".
@@ -105,5 +111,12 @@ Settings load(const QString &path, bool *existed = nullptr);
 // keeps every other section as it was (among them "sites"), and writes through a temporary file
 // renamed over path. False on failure; the previous file then stays as it was.
 bool save(const QString &path, const Settings &settings);
+
+// "hover_row_color" holds a Windows colour value in hexadecimal: blue, green, red from the left
+// ("FCE4D0" is red 208, green 228, blue 252). Anything else, system-colour values (top byte set)
+// included, gives the default colour.
+QColor colorFromText(const QString &text);
+// The 8-digit form that is written ("00FCE4D0").
+QString colorToText(const QColor &color);
 
 } // namespace SettingsFile

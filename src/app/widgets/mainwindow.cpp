@@ -1,0 +1,445 @@
+#include "mainwindow.h"
+
+#include "app/startup.h"
+#include "app/widgets/widgetprompter.h"
+#include "model/listchoice.h"
+#include "model/listhistory.h"
+#include "model/passwordstore.h"
+#include "model/widgets/backupswindow.h"
+#include "model/widgets/openlistwindow.h"
+#include "model/widgets/progresswindows.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <QWindowStateChangeEvent>
+
+MainWindow::MainWindow(const QString &settingsPath, const QString &dataFolder, QWidget *parent)
+    : QMainWindow(parent), m_settingsPath(settingsPath), m_dataFolder(dataFolder)
+{
+    bool existed = false;
+    m_settings = SettingsFile::load(settingsPath, &existed);
+    m_firstRun = !existed;
+    if (m_settings.rememberLogin && !m_settings.legacyPassword.isEmpty()) {
+        // An older settings file kept the password in clear text; from now on the keyring does.
+        KeyringPasswordStore().store(m_settings.login, m_settings.legacyPassword);
+        m_settings.legacyPassword.clear();
+    }
+
+    m_ownPrompter = std::make_unique<WidgetPrompter>(this);
+    m_prompter = m_ownPrompter.get();
+    m_document = std::make_unique<ListDocument>(m_model, m_settings, *m_prompter, *this, dataFolder);
+
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(4, 4, 4, 4);
+    buildToolbar();
+    auto *toolbarRow = new QHBoxLayout;
+    toolbarRow->setSpacing(6);
+    for (QPushButton *b : m_toolbar)
+        toolbarRow->addWidget(b);
+    layout->addLayout(toolbarRow);
+
+    m_grid = new QTableView(central);
+    m_grid->setModel(&m_model);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->verticalHeader()->hide();
+    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
+    m_grid->horizontalHeader()->setHighlightSections(false);
+    m_grid->setWordWrap(false);
+    layout->addWidget(m_grid, 1);
+    setCentralWidget(central);
+
+    buildOtherMenu();
+    buildShortcuts();
+    setAcceptDrops(true);
+
+    m_opening = new ProgressWindow(ProgressWindow::Opening, this);
+    m_autoSave.setTimerType(Qt::VeryCoarseTimer);
+    connect(&m_autoSave, &QTimer::timeout, this, [this] {
+        m_document->autoSave(m_jobRunning || BackupsWindow::isShowing());
+    });
+
+    // A new, empty list until something is opened.
+    m_model.setHeaders(m_settings.seenWithDate, m_settings.customNames());
+    setCaption(QStringLiteral("Reelkeeper"));
+    setSaveEnabled(false);
+    setNewListEnabled(false);
+    disableMovieControls();
+    applyWindowSettings();
+    applyColumnHiding();
+    restartAutoSave();
+}
+
+MainWindow::~MainWindow() = default;
+
+Prompter &MainWindow::prompter() const { return *m_prompter; }
+
+void MainWindow::setPrompter(Prompter *prompter)
+{
+    m_prompter = prompter;
+    m_document = std::make_unique<ListDocument>(m_model, m_settings, *m_prompter, *this, m_dataFolder);
+}
+
+QPushButton *MainWindow::button(const QString &caption) const
+{
+    for (QPushButton *b : m_toolbar)
+        if (b->text() == caption)
+            return b;
+    return nullptr;
+}
+
+void MainWindow::buildToolbar()
+{
+    const QStringList captions{QStringLiteral("New &list"), QStringLiteral("&Open"),
+                               QStringLiteral("&Add"),      QStringLiteral("Re&move"),
+                               QStringLiteral("&Update"),   QStringLiteral("Settin&gs"),
+                               QStringLiteral("S&tatistics"), QStringLiteral("Ot&her..."),
+                               m_settings.actorsWithPhotos ? QStringLiteral("A&ctors <<")
+                                                           : QStringLiteral("A&ctors >>")};
+    for (const QString &c : captions) {
+        auto *b = new QPushButton(c, this);
+        b->setFocusPolicy(Qt::NoFocus);
+        m_toolbar << b;
+    }
+    m_newList = m_toolbar[0];
+    m_open = m_toolbar[1];
+    m_other = m_toolbar[7];
+    connect(m_newList, &QPushButton::clicked, this, [this] { m_document->newList(); });
+    connect(m_open, &QPushButton::clicked, this, &MainWindow::openCommand);
+    connect(m_other, &QPushButton::clicked, this, [this] {
+        // A click while the menu is open only closes it (the menu's own mouse grab does that).
+        m_otherMenu->setActiveAction(m_otherMenu->actions().value(0));
+        m_otherMenu->popup(m_other->mapToGlobal(QPoint(1, 24)), m_otherMenu->actions().value(0));
+    });
+    // Commands whose windows come with their own features stay disabled until then.
+    for (int i : {2, 3, 4, 5, 6, 8})
+        m_toolbar[i]->setEnabled(false);
+}
+
+void MainWindow::buildOtherMenu()
+{
+    m_otherMenu = new QMenu(this);
+    const QStringList entries{
+        QStringLiteral("&Save"), QStringLiteral("Remove and &delete files"),
+        QStringLiteral("Se&nd my rating"), QStringLiteral("&Monitored folders and ignored"),
+        QStringLiteral("&Ignored nonexistent"), QStringLiteral("Sear&ch monitored folders"),
+        QStringLiteral("Change the &title"), QStringLiteral("Change the &original title"),
+        QStringLiteral("Rename &files"), QStringLiteral("Change the &location of files"),
+        QStringLiteral("&Export / Print..."), QStringLiteral("&Backups"),
+        QStringLiteral("&About the program")};
+    for (const QString &e : entries) {
+        QAction *a = m_otherMenu->addAction(e);
+        a->setEnabled(false);
+    }
+    m_saveAction = m_otherMenu->actions().at(0);
+    m_backupsAction = m_otherMenu->actions().at(11);
+    m_backupsAction->setEnabled(true);
+    connect(m_saveAction, &QAction::triggered, this,
+            [this] { m_document->save(ListDocument::SaveMode::Dialog); });
+    connect(m_backupsAction, &QAction::triggered, this, &MainWindow::showBackups);
+}
+
+void MainWindow::buildShortcuts()
+{
+    // Function keys press their button only while it is enabled.
+    const QList<QKeySequence> keys{Qt::Key_F1, Qt::Key_F2, Qt::Key_F3, Qt::Key_F4, Qt::Key_F5,
+                                   Qt::Key_F6, Qt::Key_F7, Qt::Key_F8, Qt::Key_F9};
+    for (int i = 0; i < keys.size(); ++i) {
+        auto *s = new QShortcut(keys[i], this);
+        QPushButton *b = m_toolbar[i];
+        connect(s, &QShortcut::activated, b, [b] {
+            if (b->isEnabled())
+                b->click();
+        });
+    }
+    auto add = [this](const QKeySequence &k, auto f) {
+        connect(new QShortcut(k, this), &QShortcut::activated, this, f);
+    };
+    add(QKeySequence(Qt::CTRL | Qt::Key_N), [this] {
+        if (m_newList->isEnabled())
+            m_newList->click();
+    });
+    add(QKeySequence(Qt::CTRL | Qt::Key_O), [this] { openCommand(); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_S), [this] {
+        if (m_saveAction->isEnabled())
+            m_saveAction->trigger();
+    });
+    add(QKeySequence(Qt::CTRL | Qt::Key_B), [this] { showBackups(); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_W), [this] { close(); });
+    add(QKeySequence(Qt::Key_Escape), [this] { close(); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_V), [this] { pasteFromClipboard(); });
+}
+
+void MainWindow::applyWindowSettings()
+{
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QRect work = screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
+    resize(Startup::windowSize(m_settings, work.height()));
+    if (m_settings.rememberPosition) {
+        move(m_settings.positionX, m_settings.positionY);
+    } else {
+        // Centred in the work area, never above or left of it.
+        move(qMax(work.left(), work.left() + (work.width() - width()) / 2),
+             qMax(work.top(), work.top() + (work.height() - height()) / 2));
+    }
+    if (m_settings.rememberSize && m_settings.windowState == 1)
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void MainWindow::storeWindowSettings()
+{
+    const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
+    m_settings.positionX = normal.x();
+    m_settings.positionY = normal.y();
+    m_settings.sizeX = normal.width();
+    m_settings.sizeY = normal.height();
+    m_settings.windowState = isMaximized() ? 1 : 0;
+}
+
+void MainWindow::start(const QStringList &arguments)
+{
+    const StartupChoice choice = Startup::decide(arguments, m_settings, m_firstRun);
+    // Deferred until the window is shown and the event loop runs.
+    QTimer::singleShot(1, this, [this, choice] {
+        switch (choice.kind) {
+        case StartupChoice::OpenList:
+            openList(choice.path);
+            break;
+        case StartupChoice::ShowGuide:
+            showGuide();
+            break;
+        case StartupChoice::ShowOpenListWindow:
+            showOpenListWindow();
+            break;
+        case StartupChoice::EmptyList:
+            break;
+        }
+    });
+}
+
+void MainWindow::showGuide()
+{
+    // The guide window arrives with its own feature; until then the first run starts empty.
+}
+
+void MainWindow::openList(const QString &path) { m_document->open(true, path); }
+
+void MainWindow::openCommand()
+{
+    if (ListHistory::paths(m_settings.lists).isEmpty())
+        m_document->open(false);
+    else
+        showOpenListWindow();
+}
+
+void MainWindow::showOpenListWindow()
+{
+    // The window is modal: the main window takes no input until it closes.
+    const OpenListWindow::Choice choice = OpenListWindow::choose(this, m_settings.lists);
+    m_grid->setFocus();
+    switch (choice.kind) {
+    case OpenListWindow::Choice::Open:
+        openList(choice.path);
+        break;
+    case OpenListWindow::Choice::OpenAnother:
+        m_document->open(false);
+        break;
+    case OpenListWindow::Choice::Intake:
+        if (!m_jobRunning)
+            emit filesForIntake(choice.files);
+        break;
+    case OpenListWindow::Choice::None:
+        break;
+    }
+}
+
+void MainWindow::showBackups()
+{
+    BackupsWindow window(m_dataFolder, prompter(), m_document->currentPath(),
+                         m_document->isNewList(), this);
+    connect(&window, &BackupsWindow::restoreRequested, this,
+            [this](const BackupEntry &entry) { m_document->restoreBackup(entry); });
+    window.exec();
+    m_grid->setFocus();
+}
+
+void MainWindow::handleDroppedOrPasted(const QStringList &paths)
+{
+    const QString list = ListChoice::listFileAmong(paths);
+    if (!list.isEmpty()) {
+        openList(list);
+        return;
+    }
+    if (!paths.isEmpty() && !m_jobRunning)
+        emit filesForIntake(paths);
+}
+
+void MainWindow::pasteFromClipboard()
+{
+    handleDroppedOrPasted(ListChoice::localFiles(QGuiApplication::clipboard()->mimeData()));
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent *event)
+{
+    const QStringList paths = ListChoice::localFiles(event->mimeData());
+    event->acceptProposedAction();
+    // The drop's own event must end before a list is opened or a window shown.
+    QTimer::singleShot(0, this, [this, paths] { handleDroppedOrPasted(paths); });
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::WindowStateChange && isMinimized()) {
+        const auto *e = static_cast<QWindowStateChangeEvent *>(event);
+        m_stateBeforeMinimise = e->oldState() & ~Qt::WindowMinimized;
+    }
+    QMainWindow::changeEvent(event);
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_document->isModified() && m_document->table().movieCount() > 0 && isMinimized())
+        setWindowState(m_stateBeforeMinimise);  // only a minimised window is brought back
+    if (!m_document->closeRequested()) {
+        event->ignore();
+        return;
+    }
+    writeSettingsAtClose();
+    event->accept();
+}
+
+void MainWindow::writeSettingsAtClose()
+{
+    storeWindowSettings();
+    retryUntilDone(prompter(), QStringLiteral("Saving the settings"),
+                   QStringLiteral("Failed to save the settings. Do you want to try it again?"),
+                   [this] { return SettingsFile::save(m_settingsPath, m_settings); });
+}
+
+int MainWindow::currentRow() const
+{
+    const QModelIndex i = m_grid->currentIndex();
+    return i.isValid() && m_document->table().movieCount() > 0 ? i.row() + 1 : 0;
+}
+
+int MainWindow::topRow() const
+{
+    const int r = m_grid->rowAt(0);
+    return r < 0 ? 1 : r + 1;
+}
+
+void MainWindow::filterOff()
+{
+    // The filter strip arrives with its own feature: until then every row is shown.
+}
+
+void MainWindow::filterOnAndReselect(const QString &rememberedId, int rememberedTopRow)
+{
+    Q_UNUSED(rememberedTopRow);
+    const int row = rememberedId.isEmpty() ? -1 : m_document->table().findById(rememberedId);
+    if (m_document->table().movieCount() == 0) {
+        disableMovieControls();
+        return;
+    }
+    enableMovieControls(false);
+    if (row > 0) {
+        selectRow(row);
+        m_grid->scrollTo(m_model.index(row - 1, 0), QAbstractItemView::PositionAtCenter);
+    }
+}
+
+void MainWindow::selectRow(int row)
+{
+    if (row >= 1 && row <= m_document->table().movieCount())
+        m_grid->setCurrentIndex(m_model.index(row - 1, 0));
+}
+
+void MainWindow::showAllColumns()
+{
+    for (int c = 1; c < ColumnCount; ++c)
+        m_grid->setColumnHidden(c, false);
+}
+
+void MainWindow::applyColumnHiding()
+{
+    for (int c = ColCast; c < ColumnCount; ++c)
+        m_grid->setColumnHidden(c, true);
+    m_grid->setColumnHidden(ColOriginalTitle, !m_settings.originalTitle);
+    m_grid->setColumnHidden(ColMyRating, !m_settings.myRating);
+    m_grid->setColumnHidden(ColSeen, !m_settings.seen);
+    m_grid->setColumnHidden(ColAdded, !m_settings.columnAdded);
+    for (int i = 0; i < 3; ++i)
+        m_grid->setColumnHidden(ColCustom1 + i, !m_settings.custom[i]);
+}
+
+void MainWindow::enableMovieControls(bool selectFirst)
+{
+    m_grid->setEnabled(true);
+    if (selectFirst || !m_grid->currentIndex().isValid())
+        selectRow(1);
+}
+
+void MainWindow::disableMovieControls()
+{
+    m_grid->clearSelection();
+}
+
+void MainWindow::setNewListEnabled(bool enabled) { m_newList->setEnabled(enabled); }
+
+void MainWindow::setSaveEnabled(bool enabled) { m_saveAction->setEnabled(enabled); }
+
+void MainWindow::setCaption(const QString &caption) { setWindowTitle(caption); }
+
+void MainWindow::openingStarted()
+{
+    setEnabled(false);
+    m_opening->show();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void MainWindow::openingFinished()
+{
+    m_opening->hide();
+    setEnabled(true);
+    activateWindow();
+    m_grid->setFocus();
+}
+
+void MainWindow::restartAutoSave()
+{
+    m_autoSave.stop();
+    if (m_settings.autoSaveContinuously) {
+        m_autoSave.setInterval(qBound(1, m_settings.autoSaveAfter, 60) * 60000);
+        m_autoSave.start();
+    }
+}
+
+void MainWindow::checkFiles()
+{
+    // The check that the movies' files still exist comes with the file-check feature.
+}
+
+void MainWindow::searchMonitoredFolders(bool automatic)
+{
+    Q_UNUSED(automatic);
+    // The monitored-folders search comes with the monitored-folders feature.
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+// Excel 97-2003 workbooks (BIFF8 records in an OLE2 compound file) whose first worksheet is a
+// grid of texts. The writer emits the small record set that Excel, LibreOffice, xlrd and
+// FreeXL all read; the reader understands what those programs write (shared strings with
+// CONTINUE records, RK/MULRK/NUMBER numbers, formulas' cached results, date formats).
+namespace xls {
+
+constexpr int MaxRows = 65536;       // rows of a BIFF8 worksheet
+constexpr int MaxColumns = 256;      // columns of a BIFF8 worksheet
+constexpr int MaxTextLength = 65535; // characters of one string cell (16-bit length field)
+
+// True when text is written as a numeric cell: a canonical decimal integer ("0", "-12",
+// "20130115": no sign "+", no leading zeros, no blanks, at most 15 digits). Every such text
+// comes back from any reader as the same digits; every other text is written as a string,
+// so "007", "7.5", "1e5", " 12" and "-0" survive unchanged.
+bool storesAsNumber(QStringView text);
+
+// The worksheet to write: rowCount x columnCount cells given by text(row, column). An empty
+// text leaves the cell out.
+struct SheetSource
+{
+    int rowCount = 0;
+    int columnCount = 0;
+    std::function<QStringView(int row, int column)> text;
+    // Columns whose texts are always string cells, even when they look like numbers.
+    std::vector<int> textColumns;
+    QString sheetName = QStringLiteral("List");
+};
+
+// The workbook stream ("Workbook") holding the sheet; nullopt with *error when the sheet does
+// not fit the format (too many rows or columns, a text longer than MaxTextLength).
+std::optional<QByteArray> encodeWorkbookStream(const SheetSource &sheet, QString *error = nullptr);
+
+// An OLE2 compound file whose only stream "Workbook" holds workbookStream.
+std::optional<QByteArray> packCompoundFile(const QByteArray &workbookStream,
+                                           QString *error = nullptr);
+
+// Encodes the sheet and saves it to path through a temporary file in the same folder that
+// replaces path only when everything was written; on failure path is left as it was.
+bool writeWorkbook(const QString &path, const SheetSource &sheet, QString *error = nullptr);
+
+// The first worksheet of a workbook as texts.
+struct Sheet
+{
+    int rowCount = 0;      // up to the last row that holds a non-empty text
+    int columnCount = 0;   // the sheet's width: its declared dimensions or its last cell
+    int keptColumns = 0;   // columns stored per row in cells (the reader's keepColumns)
+    std::vector<QString> cells;  // rowCount x keptColumns, row by row
+
+    QString &at(int row, int column) { return cells[size_t(row) * size_t(keptColumns) + size_t(column)]; }
+    const QString &at(int row, int column) const
+    {
+        return cells[size_t(row) * size_t(keptColumns) + size_t(column)];
+    }
+};
+
+// The "Workbook" stream of a compound file.
+std::optional<QByteArray> extractWorkbookStream(const QByteArray &file, QString *error = nullptr);
+
+// Parses a workbook stream; cells right of keepColumns are counted in columnCount but not
+// kept. Number cells read as their shortest decimal text (integral values as integers), date
+// and time cells as "yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss" or "HH:mm:ss", booleans as "1"/"0".
+std::optional<Sheet> parseWorkbookStream(const QByteArray &stream, int keepColumns,
+                                         QString *error = nullptr);
+
+// Reads the first worksheet of the workbook file at path.
+std::optional<Sheet> readFirstSheet(const QString &path, int keepColumns, QString *error = nullptr);
+
+} // namespace xls

@@ -1,0 +1,467 @@
+#include "xlsfile.h"
+
+#include <QHash>
+#include <QSaveFile>
+#include <QtEndian>
+
+// glib names a struct member "signals", which Qt defines as a keyword macro.
+#pragma push_macro("signals")
+#undef signals
+#include <gsf/gsf-outfile-msole.h>
+#include <gsf/gsf-output-memory.h>
+#include <gsf/gsf-utils.h>
+#pragma pop_macro("signals")
+
+#include <algorithm>
+#include <cstring>
+
+namespace xls {
+
+void ensureGsf();  // xlsreader.cpp
+
+namespace {
+
+// Record types written here (BIFF8).
+enum : quint16 {
+    RecBof = 0x0809,
+    RecEof = 0x000A,
+    RecCodepage = 0x0042,
+    RecWindow1 = 0x003D,
+    RecFont = 0x0031,
+    RecXf = 0x00E0,
+    RecStyle = 0x0293,
+    RecBoundSheet = 0x0085,
+    RecSst = 0x00FC,
+    RecContinue = 0x003C,
+    RecExtSst = 0x00FF,
+    RecDimensions = 0x0200,
+    RecLabelSst = 0x00FD,
+    RecNumber = 0x0203,
+    RecWindow2 = 0x023E,
+};
+
+constexpr int MaxRecordData = 8224;  // data bytes of one record, CONTINUE records included
+constexpr quint16 CellXf = 15;       // the first cell XF after the 15 style XFs
+
+// Little-endian appends to the stream, and the record frame around them.
+class Writer
+{
+public:
+    QByteArray out;
+
+    void u8(quint8 v) { out.append(char(v)); }
+    void u16(quint16 v)
+    {
+        char b[2];
+        qToLittleEndian(v, b);
+        out.append(b, 2);
+    }
+    void u32(quint32 v)
+    {
+        char b[4];
+        qToLittleEndian(v, b);
+        out.append(b, 4);
+    }
+    void f64(double v)
+    {
+        quint64 bits;
+        std::memcpy(&bits, &v, 8);
+        char b[8];
+        qToLittleEndian(bits, b);
+        out.append(b, 8);
+    }
+    char *grow(qsizetype n)
+    {
+        const qsizetype old = out.size();
+        out.resize(old + n);
+        return out.data() + old;
+    }
+
+    void begin(quint16 type)
+    {
+        m_start = out.size();
+        u16(type);
+        u16(0);
+    }
+    void end() { qToLittleEndian(quint16(used()), out.data() + m_start + 2); }
+    int used() const { return int(out.size() - m_start - 4); }
+    int room() const { return MaxRecordData - used(); }
+    qsizetype recordStart() const { return m_start; }
+
+    // Characters [from, from + n) of s, one byte each (compressed) or UTF-16LE.
+    void chars(QStringView s, qsizetype from, qsizetype n, bool compressed)
+    {
+        if (compressed) {
+            char *p = grow(n);
+            for (qsizetype i = 0; i < n; ++i)
+                p[i] = char(uchar(s[from + i].unicode()));
+        } else {
+            char *p = grow(2 * n);
+            if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
+                std::memcpy(p, s.data() + from, size_t(2 * n));
+            } else {
+                for (qsizetype i = 0; i < n; ++i)
+                    qToLittleEndian(quint16(s[from + i].unicode()), p + 2 * i);
+            }
+        }
+    }
+
+private:
+    qsizetype m_start = 0;
+};
+
+bool fitsLatin1(QStringView s)
+{
+    for (QChar c : s)
+        if (c.unicode() > 0xFF)
+            return false;
+    return true;
+}
+
+// A short string with an 8-bit length, as in FONT and BOUNDSHEET records.
+void shortString(Writer &w, QStringView s)
+{
+    const bool compressed = fitsLatin1(s);
+    w.u8(quint8(s.size()));
+    w.u8(compressed ? 0 : 1);
+    w.chars(s, 0, s.size(), compressed);
+}
+
+void writeGlobalsHead(Writer &w)
+{
+    w.begin(RecBof);
+    w.u16(0x0600);  // BIFF8
+    w.u16(0x0005);  // workbook globals
+    w.u16(0x0DBB);  // build
+    w.u16(0x07CC);  // build year
+    w.u32(0);       // file history flags
+    w.u32(0x0006);  // lowest BIFF version that reads every record
+    w.end();
+
+    w.begin(RecCodepage);
+    w.u16(1200);  // UTF-16
+    w.end();
+
+    w.begin(RecWindow1);
+    w.u16(0);       // left
+    w.u16(0);       // top
+    w.u16(0x4000);  // width
+    w.u16(0x2000);  // height
+    w.u16(0x0038);  // scroll bars and sheet tabs shown
+    w.u16(0);       // active sheet
+    w.u16(0);       // first visible tab
+    w.u16(1);       // selected sheets
+    w.u16(0x0258);  // tab bar width ratio
+    w.end();
+
+    // Font index 4 does not exist in BIFF, so four fonts are the customary minimum.
+    for (int i = 0; i < 4; ++i) {
+        w.begin(RecFont);
+        w.u16(200);     // 10 pt in twips
+        w.u16(0);       // attributes
+        w.u16(0x7FFF);  // automatic colour
+        w.u16(400);     // normal weight
+        w.u16(0);       // no super/subscript
+        w.u8(0);        // no underline
+        w.u8(0);        // family
+        w.u8(0);        // character set
+        w.u8(0);
+        shortString(w, u"Arial");
+        w.end();
+    }
+
+    // 15 style XFs and the one cell XF that every cell uses: font 0, General number format.
+    for (int i = 0; i < 16; ++i) {
+        const bool style = i < 15;
+        w.begin(RecXf);
+        w.u16(0);                           // font
+        w.u16(0);                           // number format: General
+        w.u16(style ? 0xFFF5 : 0x0001);     // locked; style XFs have no parent
+        w.u8(0x20);                         // bottom aligned
+        w.u8(0);                            // rotation
+        w.u8(0);                            // indent
+        w.u8(0);                            // attributes: all from the parent / all valid
+        w.u32(0);                           // no borders
+        w.u32(0);                           // border colours, no fill pattern
+        w.u16(0x20C0);                      // pattern colours: system foreground/background
+        w.end();
+    }
+
+    w.begin(RecStyle);
+    w.u16(0x8000);  // built-in style of XF 0
+    w.u8(0);        // "Normal"
+    w.u8(0xFF);
+    w.end();
+}
+
+// Writes the shared-string table. Records hold at most 8,224 data bytes; a string header is
+// never split, characters are split whole (surrogate pairs kept together), and every CONTINUE
+// that carries on a string starts with that string's option byte. A string that does not fit
+// the current record but fits an empty one starts a new record, so most readers never see it
+// split at all.
+void writeSst(Writer &w, const std::vector<QStringView> &strings, quint32 total)
+{
+    const quint32 unique = quint32(strings.size());
+    const quint32 perBucket = std::max<quint32>(8, unique / 128 + 1);
+    struct Bucket { quint32 streamPos; quint16 recordOffset; };
+    std::vector<Bucket> buckets;
+
+    w.begin(RecSst);
+    w.u32(total);
+    w.u32(unique);
+    for (quint32 i = 0; i < unique; ++i) {
+        const QStringView s = strings[i];
+        const qsizetype n = s.size();
+        const bool compressed = fitsLatin1(s);
+        const int charBytes = compressed ? 1 : 2;
+        const qsizetype whole = 3 + n * charBytes;
+        // Header plus the first character (two units for a surrogate pair) must fit.
+        const int minimum = 3 + (compressed ? 1 : 4);
+        if (w.room() < minimum || (whole > w.room() && whole <= MaxRecordData)) {
+            w.end();
+            w.begin(RecContinue);
+        }
+        if (i % perBucket == 0)
+            buckets.push_back({quint32(w.out.size()), quint16(w.out.size() - w.recordStart())});
+        w.u16(quint16(n));
+        w.u8(compressed ? 0x00 : 0x01);
+        qsizetype done = 0;
+        for (;;) {
+            qsizetype take = std::min<qsizetype>(n - done, w.room() / charBytes);
+            if (!compressed && take > 0 && done + take < n && s[done + take - 1].isHighSurrogate())
+                --take;
+            w.chars(s, done, take, compressed);
+            done += take;
+            if (done == n)
+                break;
+            w.end();
+            w.begin(RecContinue);
+            w.u8(compressed ? 0x00 : 0x01);
+        }
+    }
+    w.end();
+
+    w.begin(RecExtSst);
+    w.u16(quint16(perBucket));
+    for (const Bucket &b : buckets) {
+        w.u32(b.streamPos);
+        w.u16(b.recordOffset);
+        w.u16(0);
+    }
+    w.end();
+}
+
+} // namespace
+
+bool storesAsNumber(QStringView text)
+{
+    qsizetype i = 0;
+    if (!text.isEmpty() && text[0] == u'-')
+        i = 1;
+    const qsizetype digits = text.size() - i;
+    if (digits < 1 || digits > 15)
+        return false;
+    for (qsizetype k = i; k < text.size(); ++k)
+        if (text[k] < u'0' || text[k] > u'9')
+            return false;
+    if (text[i] == u'0')
+        return digits == 1 && i == 0;  // "0" itself; never "007" or "-0"
+    return true;
+}
+
+std::optional<QByteArray> encodeWorkbookStream(const SheetSource &sheet, QString *error)
+{
+    auto fail = [error](const QString &why) -> std::optional<QByteArray> {
+        if (error)
+            *error = why;
+        return std::nullopt;
+    };
+    if (sheet.rowCount < 0 || sheet.rowCount > MaxRows)
+        return fail(QStringLiteral("the list has %1 rows; an Excel 97-2003 sheet holds at most %2")
+                        .arg(sheet.rowCount)
+                        .arg(MaxRows));
+    if (sheet.columnCount < 0 || sheet.columnCount > MaxColumns)
+        return fail(QStringLiteral("too many columns (%1)").arg(sheet.columnCount));
+    if (sheet.sheetName.isEmpty() || sheet.sheetName.size() > 31)
+        return fail(QStringLiteral("invalid sheet name"));
+
+    const int rows = sheet.rowCount;
+    const int cols = sheet.columnCount;
+    std::vector<bool> textOnly(size_t(cols), false);
+    for (int c : sheet.textColumns)
+        if (c >= 0 && c < cols)
+            textOnly[size_t(c)] = true;
+
+    // First pass: which cells are strings, numbers or empty; the unique strings in order.
+    constexpr quint32 Empty = 0xFFFFFFFF;
+    constexpr quint32 Number = 0xFFFFFFFE;
+    std::vector<quint32> kind(size_t(rows) * size_t(cols), Empty);
+    std::vector<QStringView> strings;
+    QHash<QStringView, quint32> index;
+    quint32 total = 0;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < cols; ++c) {
+            const QStringView t = sheet.text(r, c);
+            quint32 &k = kind[size_t(r) * size_t(cols) + size_t(c)];
+            if (t.isEmpty())
+                continue;
+            if (!textOnly[size_t(c)] && storesAsNumber(t)) {
+                k = Number;
+                continue;
+            }
+            if (t.size() > MaxTextLength)
+                return fail(QStringLiteral("the text in row %1, column %2 has %3 characters; a cell "
+                                           "holds at most %4")
+                                .arg(r + 1)
+                                .arg(c + 1)
+                                .arg(t.size())
+                                .arg(MaxTextLength));
+            auto it = index.constFind(t);
+            if (it == index.constEnd()) {
+                it = index.insert(t, quint32(strings.size()));
+                strings.push_back(t);
+            }
+            k = *it;
+            ++total;
+        }
+    }
+
+    Writer w;
+    w.out.reserve(1 << 16);
+    writeGlobalsHead(w);
+
+    w.begin(RecBoundSheet);
+    const qsizetype sheetPosAt = w.out.size();
+    w.u32(0);  // position of the sheet's BOF, patched below
+    w.u8(0);   // visible
+    w.u8(0);   // worksheet
+    shortString(w, sheet.sheetName);
+    w.end();
+
+    writeSst(w, strings, total);
+
+    w.begin(RecEof);
+    w.end();
+
+    qToLittleEndian(quint32(w.out.size()), w.out.data() + sheetPosAt);
+    w.begin(RecBof);
+    w.u16(0x0600);
+    w.u16(0x0010);  // worksheet
+    w.u16(0x0DBB);
+    w.u16(0x07CC);
+    w.u32(0);
+    w.u32(0x0006);
+    w.end();
+
+    // The declared width is the full column count even when the last columns are empty, so
+    // that a reader can tell this sheet's layout from that of older, narrower lists.
+    const bool any = rows > 0 && cols > 0;
+    w.begin(RecDimensions);
+    w.u32(0);
+    w.u32(any ? quint32(rows) : 0);
+    w.u16(0);
+    w.u16(any ? quint16(cols) : 0);
+    w.u16(0);
+    w.end();
+
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < cols; ++c) {
+            const quint32 k = kind[size_t(r) * size_t(cols) + size_t(c)];
+            if (k == Empty)
+                continue;
+            if (k == Number) {
+                w.begin(RecNumber);
+                w.u16(quint16(r));
+                w.u16(quint16(c));
+                w.u16(CellXf);
+                w.f64(double(sheet.text(r, c).toLongLong()));
+            } else {
+                w.begin(RecLabelSst);
+                w.u16(quint16(r));
+                w.u16(quint16(c));
+                w.u16(CellXf);
+                w.u32(k);
+            }
+            w.end();
+        }
+    }
+
+    w.begin(RecWindow2);
+    w.u16(0x06B6);  // grid, headers, zeros, outline symbols shown; selected and displayed
+    w.u16(0);       // top row
+    w.u16(0);       // left column
+    w.u16(0x40);    // grid colour: automatic
+    w.u16(0);
+    w.u16(0);       // zoom: default
+    w.u16(0);
+    w.u16(0);
+    w.u16(0);
+    w.end();
+
+    w.begin(RecEof);
+    w.end();
+    return std::move(w.out);
+}
+
+std::optional<QByteArray> packCompoundFile(const QByteArray &workbookStream, QString *error)
+{
+    ensureGsf();
+    GsfOutput *sink = gsf_output_memory_new();
+    GsfOutfile *ole = gsf_outfile_msole_new(sink);
+    bool ok = ole != nullptr;
+    if (ok) {
+        GsfOutput *child = gsf_outfile_new_child(ole, "Workbook", FALSE);
+        ok = child != nullptr;
+        if (ok) {
+            ok = gsf_output_write(child, size_t(workbookStream.size()),
+                                  reinterpret_cast<const guint8 *>(workbookStream.constData()));
+            ok = gsf_output_close(child) && ok;
+            g_object_unref(child);
+        }
+        ok = gsf_output_close(GSF_OUTPUT(ole)) && ok;
+        g_object_unref(ole);
+    }
+    std::optional<QByteArray> bytes;
+    if (ok) {
+        const guint8 *data = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(sink));
+        const gsf_off_t size = gsf_output_size(sink);
+        if (data && size > 0)
+            bytes = QByteArray(reinterpret_cast<const char *>(data), qsizetype(size));
+    }
+    if (!gsf_output_is_closed(sink))
+        gsf_output_close(sink);
+    g_object_unref(sink);
+    if (!bytes && error)
+        *error = QStringLiteral("could not build the compound file");
+    return bytes;
+}
+
+bool writeWorkbook(const QString &path, const SheetSource &sheet, QString *error)
+{
+    const auto stream = encodeWorkbookStream(sheet, error);
+    if (!stream)
+        return false;
+    const auto file = packCompoundFile(*stream, error);
+    if (!file)
+        return false;
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = out.errorString();
+        return false;
+    }
+    if (out.write(*file) != file->size()) {
+        if (error)
+            *error = out.errorString();
+        out.cancelWriting();
+        return false;
+    }
+    if (!out.commit()) {
+        if (error)
+            *error = out.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace xls

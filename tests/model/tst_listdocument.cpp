@@ -1,0 +1,534 @@
+#include "browse/movietablemodel.h"
+#include "common/scriptedprompter.h"
+#include "common/testenv.h"
+#include "common/testmain.h"
+#include "model/backups.h"
+#include "model/listdocument.h"
+#include "model/listfile.h"
+#include "model/listhistory.h"
+#include "model/sidefiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+// Records what the document asked of the window.
+class RecordingView : public DocumentView
+{
+public:
+    int filterOffCount = 0;
+    int filterOnCount = 0;
+    int openListWindowShown = 0;
+    int monitoredSearches = 0;
+    int fileChecks = 0;
+    bool saveEnabled = false;
+    bool controlsEnabled = false;
+    QString caption;
+    int current = 0;
+
+    int currentRow() const override { return current; }
+    void filterOff() override { ++filterOffCount; }
+    void filterOnAndReselect(const QString &, int) override { ++filterOnCount; }
+    void enableMovieControls(bool) override { controlsEnabled = true; }
+    void disableMovieControls() override { controlsEnabled = false; }
+    void setSaveEnabled(bool e) override { saveEnabled = e; }
+    void setCaption(const QString &c) override { caption = c; }
+    void showOpenListWindow() override { ++openListWindowShown; }
+    void checkFiles() override { ++fileChecks; }
+    void searchMonitoredFolders(bool) override { ++monitoredSearches; }
+};
+
+// One document with its collaborators over a fresh data folder.
+struct Fixture
+{
+    TestHome home;
+    Settings settings;
+    ScriptedPrompter prompter;
+    RecordingView view;
+    MovieTableModel model;
+    ListDocument doc{model, settings, prompter, view, home.path()};
+    QDateTime clock{QDate(2026, 1, 2), QTime(10, 0, 0)};
+
+    Fixture()
+    {
+        doc.setClock([this] {
+            clock = clock.addSecs(1);
+            return clock;
+        });
+    }
+
+    void addMovie(const QString &title, const QString &id)
+    {
+        model.reset([&](MovieTable &t) {
+            const int r = t.appendMovie();
+            t.setCell(ColTitle, r, title);
+            t.setCell(ColImdbId, r, id);
+        });
+        doc.setModified(true);
+    }
+
+    QString path(const QString &name) const { return home.file(name); }
+
+    // Writes a list file with the given titles directly, as another run would have left it.
+    QString writeList(const QString &name, const QStringList &titles)
+    {
+        MovieTable t;
+        t.setHeaders(false, {});
+        int id = 1;
+        for (const QString &title : titles) {
+            const int r = t.appendMovie();
+            t.setCell(ColTitle, r, title);
+            t.setCell(ColImdbId, r, QString("%1").arg(id++, 7, 10, QChar('0')));
+        }
+        const QString p = path(name);
+        if (!ListFile::write(p, t))
+            qFatal("could not write the fixture list");
+        return p;
+    }
+
+    QStringList titles() const
+    {
+        QStringList out;
+        for (int r = 1; r <= model.table().movieCount(); ++r)
+            out << model.table().cell(ColTitle, r);
+        return out;
+    }
+};
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestListDocument : public QObject
+{
+    Q_OBJECT
+private slots:
+    void saveNewListThroughDialog_data();
+    void saveNewListThroughDialog();
+    void overwriteNoShowsDialogAgain();
+    void saveUnderNewNameKeepsCaption();
+    void saveQuestionBeforeNewList_data();
+    void saveQuestionBeforeNewList();
+    void failedWriteAsksAndKeepsOldFile();
+    void savingWritesRowsHiddenByFilter();
+    void fourSavesKeepThreeBackups();
+    void sideFilesWrittenAndDeleted();
+    void sideFolderFailureSkipsTheRest();
+    void emptyListKeepsItsSideFiles();
+    void openReadsTableAndHistory();
+    void openMissingWithoutBackup_data();
+    void openMissingWithoutBackup();
+    void openMissingRestoresNewestBackup();
+    void failedReadNeverOverwritesPreviousList_data();
+    void failedReadNeverOverwritesPreviousList();
+    void failedReadRetryYesReadsAgain();
+    void restoreOverModifiedOpenList();
+    void automaticSaveConditions();
+    void closingAsksOrSaves();
+};
+
+void TestListDocument::saveNewListThroughDialog_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("without extension") << "movies" << "movies.xls";
+    QTest::newRow("with extension") << "movies.xls" << "movies.xls";
+    QTest::newRow("capital extension kept") << "movies.XLS" << "movies.XLS.xls";
+}
+
+void TestListDocument::saveNewListThroughDialog()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, saved);
+    Fixture f;
+    f.addMovie("Alien", "0078748");
+    QVERIFY(f.view.saveEnabled);
+    f.prompter.answerPath(f.path(typed));
+    QVERIFY(f.doc.save(ListDocument::SaveMode::Dialog));
+    QVERIFY(!f.prompter.sawUnexpected());
+    QVERIFY(QFile::exists(f.path(saved)));
+    QCOMPARE(f.doc.currentPath(), f.path(saved));
+    QVERIFY(!f.doc.isNewList());
+    QVERIFY(!f.doc.isModified());
+    QVERIFY(!f.view.saveEnabled);
+    QCOMPARE(f.view.caption, QFileInfo(saved).completeBaseName() + " - Reelkeeper");
+    QCOMPARE(ListHistory::paths(f.settings.lists).value(0), f.path(saved));
+    const auto rows = ListFile::read(f.path(saved));
+    QVERIFY(rows);
+    QCOMPARE((*rows)[1][ColImdbId], QString("0078748"));
+}
+
+void TestListDocument::overwriteNoShowsDialogAgain()
+{
+    Fixture f;
+    f.writeList("old.xls", {"Keep me"});
+    const QByteArray before = readAll(f.path("old.xls"));
+    f.addMovie("Alien", "0078748");
+    f.prompter.answerPath(f.path("old"));
+    f.prompter.answerNo();  // do not overwrite
+    f.prompter.answerPath(f.path("new"));
+    QVERIFY(f.doc.save(ListDocument::SaveMode::Dialog));
+    QCOMPARE(f.prompter.texts().value(1), QString("Do you want to overwrite the list?"));
+    QCOMPARE(f.prompter.captions().value(1), QString("Overwriting the list"));
+    QCOMPARE(f.prompter.asked().size(), 3);
+    QCOMPARE(readAll(f.path("old.xls")), before);
+    QCOMPARE(f.doc.currentPath(), f.path("new.xls"));
+}
+
+void TestListDocument::saveUnderNewNameKeepsCaption()
+{
+    Fixture f;
+    const QString first = f.writeList("first.xls", {"Alien"});
+    f.doc.open(true, first);
+    const QString key = f.doc.sideFileKey();
+    f.prompter.answerPath(f.path("second"));
+    QVERIFY(f.doc.save(ListDocument::SaveMode::Dialog));
+    QCOMPARE(f.doc.currentPath(), f.path("second.xls"));
+    QCOMPARE(f.view.caption, QString("first - Reelkeeper"));
+    QCOMPARE(f.doc.sideFileKey(), key);
+    QCOMPARE(ListHistory::paths(f.settings.lists),
+             QStringList({f.path("second.xls"), f.path("first.xls")}));
+}
+
+void TestListDocument::saveQuestionBeforeNewList_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("cleared");
+    QTest::newRow("cancel keeps the list") << "cancel" << false;
+    QTest::newRow("no discards it") << "no" << true;
+}
+
+void TestListDocument::saveQuestionBeforeNewList()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, cleared);
+    Fixture f;
+    f.settings.autoSaveOnClose = false;
+    f.doc.open(true, f.writeList("l.xls", {"Alien", "Heat"}));
+    f.addMovie("Ronin", "0122690");
+    const QByteArray before = readAll(f.path("l.xls"));
+    answer == "cancel" ? f.prompter.answerCancel() : f.prompter.answerNo();
+    f.doc.newList();
+    QCOMPARE(f.prompter.texts(), QStringList({"Do you want to save the list?"}));
+    QCOMPARE(f.prompter.asked().first().caption, QString("Saving the list"));
+    QCOMPARE(f.doc.table().movieCount(), cleared ? 0 : 3);
+    QCOMPARE(f.doc.isModified(), !cleared);
+    QCOMPARE(f.doc.isNewList(), cleared);
+    QCOMPARE(readAll(f.path("l.xls")), before);
+    if (cleared) {
+        QCOMPARE(f.view.caption, QString("Reelkeeper"));
+        QCOMPARE(f.doc.currentPath(), f.path("l.xls"));  // kept until the new list is saved
+    }
+}
+
+void TestListDocument::failedWriteAsksAndKeepsOldFile()
+{
+    Fixture f;
+    const QString p = f.writeList("l.xls", {"Alien"});
+    f.doc.open(true, p);
+    const QByteArray before = readAll(p);
+    f.addMovie("Heat", "0113277");
+    // The save dialog names a path inside a folder that is really a file: the write must fail.
+    QFile blocker(f.path("notafolder"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    f.prompter.answerPath(f.path("notafolder/x"));
+    f.prompter.answerYes();  // try again
+    f.prompter.answerPath(f.path("notafolder/y"));
+    f.prompter.answerNo();
+    QVERIFY(!f.doc.save(ListDocument::SaveMode::Dialog));
+    QCOMPARE(f.prompter.texts().count("Failed to save the list. Do you want to try it again?"), 2);
+    QVERIFY(f.doc.isModified());
+    QCOMPARE(f.doc.currentPath(), p);
+    QCOMPARE(readAll(p), before);
+}
+
+void TestListDocument::savingWritesRowsHiddenByFilter()
+{
+    Fixture f;
+    for (int i = 0; i < 5; ++i)
+        f.addMovie(QString("M%1").arg(i), QString("%1").arg(i));
+    f.prompter.answerPath(f.path("l"));
+    QVERIFY(f.doc.save(ListDocument::SaveMode::Dialog));
+    QVERIFY(f.view.filterOffCount >= 1);
+    QVERIFY(f.view.filterOnCount >= 1);
+    const auto rows = ListFile::read(f.path("l.xls"));
+    QVERIFY(rows);
+    QCOMPARE(int(rows->size()), 6);
+}
+
+void TestListDocument::fourSavesKeepThreeBackups()
+{
+    Fixture f;
+    const QString p = f.writeList("l.xls", {"Alien"});
+    f.doc.open(true, p);
+    QStringList states;
+    for (int i = 0; i < 4; ++i) {
+        states << QString::fromLatin1(readAll(p).toBase64());
+        f.addMovie(QString("M%1").arg(i), QString("%1").arg(100 + i));
+        QVERIFY(f.doc.save(ListDocument::SaveMode::Automatic));
+    }
+    const QVector<BackupEntry> backups = Backups::of(Backups::scan(f.home.path()), p);
+    QCOMPARE(backups.size(), 3);
+    // Newest first: the backups hold the list as it was before saves 4, 3 and 2.
+    for (int i = 0; i < 3; ++i) {
+        const QString file = QDir(Backups::folder(f.home.path())).filePath(backups[i].fileName + ".xls");
+        QCOMPARE(QString::fromLatin1(readAll(file).toBase64()), states[3 - i]);
+    }
+}
+
+void TestListDocument::sideFilesWrittenAndDeleted()
+{
+    Fixture f;
+    const QString p = f.writeList("my list.xls", {"Alien"});
+    f.doc.open(true, p);
+    f.doc.sideList(SideFiles::MonitoredFolders) = QStringList{"/media/films", "/home/u/Videos"};
+    f.doc.setModified(true);
+    QVERIFY(f.doc.save(ListDocument::SaveMode::Automatic));
+    const QString side = SideFiles::path(f.home.path(), SideFiles::key(p), SideFiles::MonitoredFolders);
+    QCOMPARE(readAll(side), QByteArray("\xEF\xBB\xBF/media/films\r\n/home/u/Videos\r\n"));
+    QVERIFY(!QFile::exists(SideFiles::path(f.home.path(), SideFiles::key(p), SideFiles::Ignored)));
+
+    f.doc.sideList(SideFiles::MonitoredFolders).clear();
+    f.doc.setModified(true);
+    QVERIFY(f.doc.save(ListDocument::SaveMode::Automatic));
+    QVERIFY(!QFile::exists(side));
+    QVERIFY(!f.prompter.sawUnexpected());
+}
+
+void TestListDocument::sideFolderFailureSkipsTheRest()
+{
+    Fixture f;
+    const QString p = f.writeList("l.xls", {"Alien"});
+    f.doc.open(true, p);
+    // A file where the folder for monitored folders should be.
+    QFile blocker(f.path("monitored folders"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    f.doc.sideList(SideFiles::MonitoredFolders) = QStringList{"/media/films"};
+    f.doc.sideList(SideFiles::Ignored) = QStringList{"/media/films/sample.avi (10)"};
+    f.doc.setModified(true);
+    f.prompter.answerNo();
+    QVERIFY(f.doc.save(ListDocument::SaveMode::Automatic));
+    QCOMPARE(f.prompter.texts(),
+             QStringList({"Failed to create a folder for monitored folders. Do you want to try it again?"}));
+    QCOMPARE(f.prompter.captions(), QStringList({"Create a folder"}));
+    QVERIFY(!QFile::exists(SideFiles::path(f.home.path(), SideFiles::key(p), SideFiles::Ignored)));
+    QVERIFY(!f.doc.isModified());
+}
+
+void TestListDocument::emptyListKeepsItsSideFiles()
+{
+    Fixture f;
+    const QString p = f.writeList("empty.xls", {});
+    const QString key = SideFiles::key(p);
+    for (auto kind : {SideFiles::MonitoredFolders, SideFiles::Ignored, SideFiles::IgnoredNonexistent}) {
+        const QString side = SideFiles::path(f.home.path(), key, kind);
+        QVERIFY(QDir().mkpath(QFileInfo(side).absolutePath()));
+        QVERIFY(SideFiles::writeLines(side, {QString("entry %1").arg(int(kind))}));
+    }
+    f.doc.open(true, p);
+    QCOMPARE(f.doc.table().movieCount(), 0);
+    QCOMPARE(f.view.monitoredSearches, 1);
+    QCOMPARE(f.doc.sideList(SideFiles::MonitoredFolders), QStringList({"entry 0"}));
+    QCOMPARE(f.doc.sideList(SideFiles::Ignored), QStringList({"entry 1"}));
+    f.addMovie("Alien", "0078748");
+    QVERIFY(f.doc.save(ListDocument::SaveMode::Automatic));
+    for (auto kind : {SideFiles::MonitoredFolders, SideFiles::Ignored, SideFiles::IgnoredNonexistent})
+        QCOMPARE(SideFiles::readLines(SideFiles::path(f.home.path(), key, kind))->size(), 1);
+}
+
+void TestListDocument::openReadsTableAndHistory()
+{
+    Fixture f;
+    const QString a = f.writeList("a.xls", {"Alien", "Heat"});
+    const QString b = f.writeList("b.xls", {"Ronin"});
+    f.settings.lists = b + "|" + a + "|";
+    f.doc.open(true, a);
+    QCOMPARE(f.titles(), QStringList({"Alien", "Heat"}));
+    QCOMPARE(f.settings.lists, a + "|" + b + "|");
+    QCOMPARE(f.view.caption, QString("a - Reelkeeper"));
+    QVERIFY(!f.doc.isModified());
+    QVERIFY(!f.doc.isNewList());
+    QCOMPARE(f.view.fileChecks, 1);
+    QVERIFY(f.view.controlsEnabled);
+    QCOMPARE(f.doc.table().cell(ColTitle, 0), QString("Title"));
+    QCOMPARE(f.doc.table().cell(ColMarked, 1), QString("0"));
+
+    f.prompter.answerPath(b);  // the open dialog
+    f.doc.open(false);
+    QCOMPARE(f.titles(), QStringList({"Ronin"}));
+    QCOMPARE(f.prompter.asked().first().caption, QFileInfo(a).absolutePath());
+}
+
+void TestListDocument::openMissingWithoutBackup_data()
+{
+    QTest::addColumn<bool>("answerYes");
+    QTest::addColumn<bool>("otherHistory");
+    QTest::addColumn<QString>("expect");  // what follows Yes
+    QTest::newRow("no") << false << true << "";
+    QTest::newRow("yes with history") << true << true << "window";
+    QTest::newRow("yes without history") << true << false << "dialog";
+}
+
+void TestListDocument::openMissingWithoutBackup()
+{
+    QFETCH(bool, answerYes);
+    QFETCH(bool, otherHistory);
+    QFETCH(QString, expect);
+    Fixture f;
+    const QString a = f.writeList("a.xls", {"Alien"});
+    f.doc.open(true, a);
+    const QString gone = f.path("gone.xls");
+    f.settings.lists = otherHistory ? gone + "|" + a + "|" : gone + "|";
+    answerYes ? f.prompter.answerYes() : f.prompter.answerNo();
+    if (expect == "dialog")
+        f.prompter.answerCancel();
+    f.doc.open(true, gone);
+    QCOMPARE(f.prompter.texts().value(0),
+             QString("List at the specified location does not exist (%1). Do you want to open other?").arg(gone));
+    QCOMPARE(f.prompter.asked().value(0).caption, QString("Opening the list"));
+    QVERIFY(!f.settings.lists.contains(gone));
+    QCOMPARE(f.titles(), QStringList({"Alien"}));
+    QCOMPARE(f.doc.currentPath(), a);
+    QCOMPARE(f.view.openListWindowShown, expect == "window" ? 1 : 0);
+    QCOMPARE(f.prompter.asked().size(), expect == "dialog" ? 2 : 1);
+    QVERIFY(!f.prompter.sawUnexpected());
+}
+
+void TestListDocument::openMissingRestoresNewestBackup()
+{
+    Fixture f;
+    const QString p = f.writeList("l.xls", {"Old"});
+    f.doc.open(true, p);
+    f.addMovie("Newer", "0000009");
+    QVERIFY(f.doc.save(ListDocument::SaveMode::Automatic));  // backup of {Old}
+    f.addMovie("Newest", "0000010");
+    QVERIFY(f.doc.save(ListDocument::SaveMode::Automatic));  // backup of {Old, Newer}
+    QVERIFY(QFile::remove(p));
+    f.doc.newList();
+    f.prompter.answerButton(1);  // "&Restore"
+    f.doc.open(true, p);
+    const auto &asked = f.prompter.asked();
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked[0].caption, QString("Open the list"));
+    QCOMPARE(asked[0].buttons, QStringList({"&Cancel", "&Restore", "&Open other"}));
+    QVERIFY(asked[0].text.endsWith("However its backup have been found, do you want to restore it or open other?"));
+    QCOMPARE(f.titles(), QStringList({"Old", "Newer"}));
+    QCOMPARE(f.doc.currentPath(), p);
+}
+
+void TestListDocument::failedReadNeverOverwritesPreviousList_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("empty file") << QByteArray();
+    QTest::newRow("text named xls") << QByteArray("Title\tYear\nAlien\t1979\n");
+    QTest::newRow("random bytes") << QByteArray(4096, '\x5a');
+}
+
+void TestListDocument::failedReadNeverOverwritesPreviousList()
+{
+    QFETCH(QByteArray, content);
+    Fixture f;
+    const QString good = f.writeList("good.xls", {"Alien", "Heat"});
+    f.doc.open(true, good);
+    const QByteArray before = readAll(good);
+    QFile bad(f.path("bad.xls"));
+    QVERIFY(bad.open(QIODevice::WriteOnly));
+    bad.write(content);
+    bad.close();
+    f.prompter.answerNo();
+    f.doc.open(true, f.path("bad.xls"));
+    QCOMPARE(f.prompter.texts(), QStringList({"Failed to open the list. Do you want to try it again?"}));
+    QCOMPARE(f.prompter.asked().first().caption, QString("Opening the list"));
+    QCOMPARE(f.doc.table().movieCount(), 0);
+    QVERIFY(f.doc.isNewList());
+    // Neither the automatic save nor closing may write the empty table anywhere.
+    f.doc.setModified(true);
+    QVERIFY(!f.doc.autoSave(false));
+    QVERIFY(f.doc.closeRequested());
+    QCOMPARE(readAll(good), before);
+    // A movie added now makes a new list that is saved through the dialog, not over good.xls.
+    f.addMovie("Ronin", "0122690");
+    f.prompter.answerPath(f.path("fresh"));
+    QVERIFY(f.doc.save(ListDocument::SaveMode::Automatic));
+    QCOMPARE(f.prompter.asked().last().kind, QString("save"));
+    QCOMPARE(readAll(good), before);
+}
+
+void TestListDocument::failedReadRetryYesReadsAgain()
+{
+    Fixture f;
+    const QString p = f.path("late.xls");
+    QFile bad(p);
+    QVERIFY(bad.open(QIODevice::WriteOnly));
+    bad.write("not a workbook");
+    bad.close();
+    f.prompter.answerYes();
+    f.prompter.answerNo();
+    f.doc.open(true, p);
+    QCOMPARE(f.prompter.texts().count("Failed to open the list. Do you want to try it again?"), 2);
+}
+
+void TestListDocument::restoreOverModifiedOpenList()
+{
+    Fixture f;
+    const QString p = f.writeList("l.xls", {"Saved once"});
+    f.doc.open(true, p);
+    f.addMovie("Second", "0000002");
+    QVERIFY(f.doc.save(ListDocument::SaveMode::Automatic));  // backup holds {Saved once}
+    const BackupEntry backup = Backups::of(Backups::scan(f.home.path()), p).first();
+    f.addMovie("Unsaved", "0000003");
+    // Saving on close is automatic: the open list is saved first, then the backup replaces it.
+    f.doc.restoreBackup(backup);
+    QCOMPARE(f.titles(), QStringList({"Saved once"}));
+    QVERIFY(!f.doc.isModified());
+    // The state just before the restore is itself kept as a backup.
+    bool found = false;
+    for (const BackupEntry &b : Backups::of(Backups::scan(f.home.path()), p)) {
+        const auto rows = ListFile::read(QDir(Backups::folder(f.home.path())).filePath(b.fileName + ".xls"));
+        found = found || (rows && rows->size() == 4);
+    }
+    QVERIFY(found);
+}
+
+void TestListDocument::automaticSaveConditions()
+{
+    Fixture f;
+    f.addMovie("Alien", "0078748");
+    QVERIFY(!f.doc.autoSave(false));  // a new list has no file
+    f.prompter.answerPath(f.path("l"));
+    QVERIFY(f.doc.save(ListDocument::SaveMode::Dialog));
+    QVERIFY(!f.doc.autoSave(false));  // not modified
+    f.addMovie("Heat", "0113277");
+    QVERIFY(!f.doc.autoSave(true));   // a job runs
+    QVERIFY(f.doc.isModified());
+    QVERIFY(f.doc.autoSave(false));
+    QVERIFY(!f.doc.isModified());
+    QCOMPARE(ListFile::read(f.path("l.xls"))->size(), size_t(3));
+    QVERIFY(!f.prompter.sawUnexpected());
+}
+
+void TestListDocument::closingAsksOrSaves()
+{
+    Fixture f;
+    f.settings.autoSaveOnClose = false;
+    f.doc.open(true, f.writeList("l.xls", {"Alien"}));
+    f.addMovie("Heat", "0113277");
+    f.prompter.answerCancel();
+    QVERIFY(!f.doc.closeRequested());
+    QVERIFY(f.doc.isModified());
+    f.settings.autoSaveOnClose = true;
+    QVERIFY(f.doc.closeRequested());
+    QVERIFY(!f.doc.isModified());
+    QCOMPARE(ListFile::read(f.path("l.xls"))->size(), size_t(3));
+}
+
+RK_TEST_CLASS(TestListDocument);
+#include "tst_listdocument.moc"
