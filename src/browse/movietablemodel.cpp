@@ -1,5 +1,9 @@
 #include "movietablemodel.h"
 
+#include "griddisplay.h"
+
+#include <QBrush>
+
 MovieTableModel::MovieTableModel(QObject *parent) : QAbstractTableModel(parent) {}
 
 void MovieTableModel::reset(const std::function<void(MovieTable &)> &change)
@@ -27,6 +31,10 @@ void MovieTableModel::setCell(int col, int row, const QString &text)
 void MovieTableModel::setHeaders(bool seenWithDate, const QStringList &customNames)
 {
     m_table.setHeaders(seenWithDate, customNames);
+    if (m_seenWithDate != seenWithDate) {
+        m_seenWithDate = seenWithDate;
+        emit dataChanged(index(0, ColSeen), index(rowCount() - 1, ColSeen));
+    }
     emit headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
 }
 
@@ -43,13 +51,42 @@ int MovieTableModel::columnCount(const QModelIndex &parent) const
 
 QVariant MovieTableModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || role != Qt::DisplayRole)
+    if (!index.isValid())
         return {};
-    return m_table.cell(index.column(), index.row() + 1);
+    const int row = index.row() + 1;
+    const int col = index.column();
+    // The one empty row of an empty list shows nothing at all.
+    if (m_table.movieCount() == 0 && role != RawTextRole)
+        return {};
+    const QString &text = m_table.cell(col, row);
+    switch (role) {
+    case Qt::DisplayRole:
+        return GridDisplay::displayText(col, text, m_seenWithDate);
+    case RawTextRole:
+        return text;
+    case Qt::ToolTipRole: {
+        const QString h = GridDisplay::hint(col, false, text, m_seenWithDate);
+        return h.isEmpty() ? QVariant() : QVariant(h);
+    }
+    case Qt::CheckStateRole:
+        if (col == ColSeen)
+            return GridDisplay::seenChecked(text) ? Qt::Checked : Qt::Unchecked;
+        return {};
+    case Qt::BackgroundRole:
+        if (col <= ColCustom3 && m_table.isMarked(row))
+            return QBrush(GridDisplay::markColor());
+        return {};
+    default:
+        return {};
+    }
 }
 
 QVariant MovieTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    if (orientation == Qt::Horizontal && role == Qt::ToolTipRole) {
+        const QString h = GridDisplay::hint(section, true, QString(), m_seenWithDate);
+        return h.isEmpty() ? QVariant() : QVariant(h);
+    }
     if (role != Qt::DisplayRole)
         return {};
     if (orientation == Qt::Horizontal)

@@ -21,8 +21,11 @@ public:
     // Changes cells of one row.
     void editRow(int row, const std::function<void(MovieTable &)> &change);
     void setCell(int col, int row, const QString &text);
-    // Rewrites the header texts (columns 0 to 13).
+    // Rewrites the header texts (columns 0 to 13); seenWithDate also picks how column 9 shows.
     void setHeaders(bool seenWithDate, const QStringList &customNames);
+
+    // The stored text of a cell, whatever the display shows.
+    static constexpr int RawTextRole = Qt::UserRole;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -32,4 +35,5 @@ public:
 
 private:
     MovieTable m_table;
+    bool m_seenWithDate = false;
 };

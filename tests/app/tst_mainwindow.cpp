@@ -1,5 +1,6 @@
 #include "app/widgets/mainwindow.h"
 #include "app/widgets/wheelkeys.h"
+#include "browse/widgets/gridview.h"
 #include "common/scriptedprompter.h"
 #include "common/testenv.h"
 #include "common/testmain.h"

@@ -1,7 +1,13 @@
 #include "mainwindow.h"
 
+#include "app/mainlayout.h"
 #include "app/startup.h"
+#include "app/widgets/settingswindow.h"
 #include "app/widgets/widgetprompter.h"
+#include "browse/moviedetails.h"
+#include "browse/widgets/actorsidebar.h"
+#include "browse/widgets/detailpanel.h"
+#include "browse/widgets/gridview.h"
 #include "model/listchoice.h"
 #include "model/listhistory.h"
 #include "model/passwordstore.h"
@@ -12,29 +18,41 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
-#include <QTableView>
+#include <QScrollBar>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <QWindowStateChangeEvent>
 
-MainWindow::MainWindow(const QString &settingsPath, const QString &dataFolder, QWidget *parent)
+MainWindow::MainWindow(const QString &settingsPath, const QString &dataFolder,
+                       PasswordStore *passwords, QWidget *parent)
     : QMainWindow(parent), m_settingsPath(settingsPath), m_dataFolder(dataFolder)
 {
     bool existed = false;
     m_settings = SettingsFile::load(settingsPath, &existed);
     m_firstRun = !existed;
+    if (!passwords) {
+        m_ownPasswords = std::make_unique<KeyringPasswordStore>();
+        passwords = m_ownPasswords.get();
+    }
+    m_passwords = passwords;
     if (m_settings.rememberLogin && !m_settings.legacyPassword.isEmpty()) {
         // An older settings file kept the password in clear text; from now on the keyring does.
-        KeyringPasswordStore().store(m_settings.login, m_settings.legacyPassword);
+        m_passwords->store(m_settings.login, m_settings.legacyPassword);
         m_settings.legacyPassword.clear();
     }
+    m_openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
 
     m_ownPrompter = std::make_unique<WidgetPrompter>(this);
     m_prompter = m_ownPrompter.get();
@@ -42,25 +60,41 @@ MainWindow::MainWindow(const QString &settingsPath, const QString &dataFolder, Q
 
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
-    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
     buildToolbar();
     auto *toolbarRow = new QHBoxLayout;
     toolbarRow->setSpacing(6);
     for (QPushButton *b : m_toolbar)
         toolbarRow->addWidget(b);
-    layout->addLayout(toolbarRow);
+    toolbarRow->addStretch();
 
-    m_grid = new QTableView(central);
-    m_grid->setModel(&m_model);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->verticalHeader()->hide();
-    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
-    m_grid->horizontalHeader()->setHighlightSections(false);
-    m_grid->setWordWrap(false);
-    layout->addWidget(m_grid, 1);
+    m_grid = new GridView(m_model, m_settings, central);
+    m_panel = new DetailPanel(m_settings, dataFolder, central);
+    m_sidebar = new ActorSidebar(dataFolder, central);
+
+    auto *left = new QVBoxLayout;
+    left->setSpacing(4);
+    left->addLayout(toolbarRow);
+    left->addWidget(m_grid, 1);
+    left->addWidget(m_panel);
+    auto *body = new QHBoxLayout;
+    body->setSpacing(4);
+    body->addLayout(left, 1);
+    body->addWidget(m_sidebar);
+    layout->addLayout(body, 1);
     setCentralWidget(central);
+
+    connect(m_grid, &GridView::currentTableRowChanged, this, &MainWindow::refresh);
+    connect(m_grid, &GridView::hoverMoved, this, &MainWindow::onHoverMoved);
+    connect(m_panel, &DetailPanel::noteEdited, this, &MainWindow::noteEdited);
+    connect(m_panel->imdbButton(), &QPushButton::clicked, this, &MainWindow::openMoviePage);
+    connect(m_sidebar, &ActorSidebar::actorPageRequested, this, &MainWindow::openActorPage);
+    connect(m_sidebar, &ActorSidebar::starsInRequested, this,
+            [this](const QString &name) { m_sidebar->peopleFilter()->setText(name); });
+    connect(m_sidebar->peopleFilter(), &QLineEdit::textChanged, m_sidebar, &ActorSidebar::setHighlight);
+    connect(m_sidebar->peopleFilter(), &QLineEdit::textChanged, m_sidebar->list()->viewport(),
+            qOverload<>(&QWidget::update));
 
     buildOtherMenu();
     buildShortcuts();
@@ -71,6 +105,14 @@ MainWindow::MainWindow(const QString &settingsPath, const QString &dataFolder, Q
     connect(&m_autoSave, &QTimer::timeout, this, [this] {
         m_document->autoSave(m_jobRunning || BackupsWindow::isShowing());
     });
+    m_hoverJump.setSingleShot(true);
+    m_hoverJump.setInterval(1);
+    connect(&m_hoverTick, &QTimer::timeout, this, [this] {
+        const int hovered = m_grid->hoverRow();
+        if (hovered > 0 && hovered != m_grid->currentTableRow())
+            m_hoverJump.start();
+    });
+    connect(&m_hoverJump, &QTimer::timeout, this, &MainWindow::jumpToHoverRow);
 
     // A new, empty list until something is opened.
     m_model.setHeaders(m_settings.seenWithDate, m_settings.customNames());
@@ -78,9 +120,12 @@ MainWindow::MainWindow(const QString &settingsPath, const QString &dataFolder, Q
     setSaveEnabled(false);
     setNewListEnabled(false);
     disableMovieControls();
+    applySidebarState();
     applyWindowSettings();
     applyColumnHiding();
+    updateMinimumWidth();
     restartAutoSave();
+    restartHoverTimer();
 }
 
 MainWindow::~MainWindow() = default;
@@ -116,7 +161,12 @@ void MainWindow::buildToolbar()
     }
     m_newList = m_toolbar[0];
     m_open = m_toolbar[1];
+    m_settingsButton = m_toolbar[5];
     m_other = m_toolbar[7];
+    m_actors = m_toolbar[8];
+    m_toolbar[6]->setToolTip(QStringLiteral("Opens the currently displayed movies statistics"));
+    connect(m_settingsButton, &QPushButton::clicked, this, &MainWindow::showSettings);
+    connect(m_actors, &QPushButton::clicked, this, &MainWindow::toggleActors);
     connect(m_newList, &QPushButton::clicked, this, [this] { m_document->newList(); });
     connect(m_open, &QPushButton::clicked, this, &MainWindow::openCommand);
     connect(m_other, &QPushButton::clicked, this, [this] {
@@ -125,7 +175,7 @@ void MainWindow::buildToolbar()
         m_otherMenu->popup(m_other->mapToGlobal(QPoint(1, 24)), m_otherMenu->actions().value(0));
     });
     // Commands whose windows come with their own features stay disabled until then.
-    for (int i : {2, 3, 4, 5, 6, 8})
+    for (int i : {2, 3, 4, 6})
         m_toolbar[i]->setEnabled(false);
 }
 
@@ -168,6 +218,18 @@ void MainWindow::buildShortcuts()
     auto add = [this](const QKeySequence &k, auto f) {
         connect(new QShortcut(k, this), &QShortcut::activated, this, f);
     };
+    add(QKeySequence(Qt::Key_F10), [this] {
+        if (m_panel->imdbButton()->isEnabled())
+            m_panel->imdbButton()->click();
+    });
+    add(QKeySequence(Qt::Key_F11), [this] {
+        if (m_sidebar->imdbButton()->isEnabled() && m_sidebar->isVisible())
+            m_sidebar->imdbButton()->click();
+    });
+    add(QKeySequence(Qt::ALT | Qt::Key_N), [this] {
+        if (m_panel->note()->isEnabled())
+            m_panel->note()->setFocus();
+    });
     add(QKeySequence(Qt::CTRL | Qt::Key_N), [this] {
         if (m_newList->isEnabled())
             m_newList->click();
@@ -335,11 +397,7 @@ void MainWindow::writeSettingsAtClose()
                    [this] { return SettingsFile::save(m_settingsPath, m_settings); });
 }
 
-int MainWindow::currentRow() const
-{
-    const QModelIndex i = m_grid->currentIndex();
-    return i.isValid() && m_document->table().movieCount() > 0 ? i.row() + 1 : 0;
-}
+int MainWindow::currentRow() const { return m_grid->currentTableRow(); }
 
 int MainWindow::topRow() const
 {
@@ -355,16 +413,17 @@ void MainWindow::filterOff()
 void MainWindow::filterOnAndReselect(const QString &rememberedId, int rememberedTopRow)
 {
     Q_UNUSED(rememberedTopRow);
-    const int row = rememberedId.isEmpty() ? -1 : m_document->table().findById(rememberedId);
     if (m_document->table().movieCount() == 0) {
         disableMovieControls();
         return;
     }
     enableMovieControls(false);
+    const int row = rememberedId.isEmpty() ? -1 : m_document->table().findById(rememberedId);
     if (row > 0) {
         selectRow(row);
-        m_grid->scrollTo(m_model.index(row - 1, 0), QAbstractItemView::PositionAtCenter);
+        m_grid->centreCurrentRow();
     }
+    refresh();
 }
 
 void MainWindow::selectRow(int row)
@@ -389,18 +448,209 @@ void MainWindow::applyColumnHiding()
     m_grid->setColumnHidden(ColAdded, !m_settings.columnAdded);
     for (int i = 0; i < 3; ++i)
         m_grid->setColumnHidden(ColCustom1 + i, !m_settings.custom[i]);
+    layoutColumns();
 }
 
 void MainWindow::enableMovieControls(bool selectFirst)
 {
-    m_grid->setEnabled(true);
+    // Povolit: nothing to enable for an empty list.
+    if (m_document->table().movieCount() == 0)
+        return;
+    m_panel->enableControls();
+    m_sidebar->caption()->setVisible(m_settings.actorsWithPhotos);
+    m_toolbar[6]->setEnabled(false);  // statistics come with their own feature
+    if (m_document->isModified())
+        m_saveAction->setEnabled(true);
     if (selectFirst || !m_grid->currentIndex().isValid())
         selectRow(1);
+    m_grid->setEnabled(true);
+    refresh();
 }
 
 void MainWindow::disableMovieControls()
 {
-    m_grid->clearSelection();
+    // Zakazat: the panel empties and every command that needs a movie is disabled.
+    m_panel->clear();
+    m_sidebar->clear();
+    m_sidebar->caption()->hide();
+    m_saveAction->setEnabled(false);
+    m_grid->setEnabled(false);
+}
+
+void MainWindow::refresh()
+{
+    const int row = m_grid->currentTableRow();
+    if (!m_grid->isEnabled() || row == 0)
+        return;
+    const MovieTable &t = m_document->table();
+    m_panel->showMovie(t, row);
+    const QVector<MovieDetails::Actor> actors = MovieDetails::parseCast(t.cell(ColCast, row));
+    if (m_settings.actorsWithPhotos)
+        m_sidebar->showCast(actors);
+    else
+        m_sidebar->clear();
+}
+
+void MainWindow::noteEdited(const QString &text)
+{
+    const int row = m_grid->currentTableRow();
+    if (row == 0 || m_document->table().cell(ColNote, row) == text)
+        return;
+    m_model.setCell(ColNote, row, text);
+    m_document->setModified(true);
+}
+
+void MainWindow::openMoviePage()
+{
+    const int row = m_grid->currentTableRow();
+    if (row == 0)
+        return;
+    m_openUrl(QUrl(MovieDetails::moviePageUrl(m_settings.sites.effective().imdbUrl,
+                                              m_document->table().cell(ColImdbId, row))));
+    if (m_grid->isEnabled())
+        m_grid->setFocus();
+}
+
+void MainWindow::openActorPage()
+{
+    const MovieDetails::Actor *actor = m_sidebar->selectedActor();
+    if (!actor || actor->personId.isEmpty())
+        return;
+    m_openUrl(QUrl(MovieDetails::actorPageUrl(m_settings.sites.effective().imdbUrl, actor->personId)));
+    if (m_grid->isEnabled())
+        m_grid->setFocus();
+}
+
+void MainWindow::applySidebarState()
+{
+    const bool shown = m_settings.actorsWithPhotos;
+    m_actors->setText(shown ? QStringLiteral("A&ctors <<") : QStringLiteral("A&ctors >>"));
+    m_actors->setToolTip(shown ? QStringLiteral("Closes sidebar with photos of actors")
+                               : QStringLiteral("Opens sidebar with photos of actors"));
+    m_sidebar->setVisible(shown);
+    m_panel->setSidebarShown(shown);
+}
+
+void MainWindow::toggleActors()
+{
+    m_settings.actorsWithPhotos = !m_settings.actorsWithPhotos;
+    applySidebarState();
+    widenBy(m_settings.actorsWithPhotos ? MainLayout::SidebarWidth : -MainLayout::SidebarWidth);
+    refresh();
+}
+
+void MainWindow::columnToggled(int column, bool shown, int widthChange)
+{
+    m_grid->setColumnHidden(column, !shown);
+    widenBy(widthChange);
+    layoutColumns();
+}
+
+void MainWindow::widenBy(int widthChange)
+{
+    // The width before the new minimum applies, which may already grow the window.
+    QRect g = geometry();
+    updateMinimumWidth();
+    if (isMaximized() || isFullScreen() || widthChange == 0)
+        return;
+    g.setWidth(qMax(minimumWidth(), g.width() + widthChange));
+    // Never past the screen's right edge.
+    if (const QScreen *screen = this->screen()) {
+        const QRect work = screen->availableGeometry();
+        if (g.right() > work.right())
+            g.moveRight(work.right());
+        if (g.left() < work.left())
+            g.moveLeft(work.left());
+    }
+    setGeometry(g);
+}
+
+void MainWindow::updateMinimumWidth()
+{
+    // The grid's columns keep their design widths, and the sidebar its own.
+    centralWidget()->setMinimumWidth(MainLayout::minimumWidth(m_settings));
+    setMinimumHeight(Startup::kMinimumHeight);
+    // The window's own minimum follows at once, so that a narrowing right after is allowed.
+    layout()->activate();
+}
+
+void MainWindow::layoutColumns()
+{
+    const int available = m_grid->viewport()->width();
+    if (available <= 0)
+        return;
+    const QVector<int> widths = MainLayout::columnWidths(available, m_settings);
+    for (int c = 0; c < widths.size(); ++c)
+        if (!m_grid->isColumnHidden(c))
+            m_grid->setColumnWidth(c, widths[c]);
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    // The viewport has its new width once the layout has run.
+    QTimer::singleShot(0, this, [this] {
+        layoutColumns();
+        refresh();
+    });
+}
+
+void MainWindow::showSettings()
+{
+    SettingsWindow window(m_settings, *m_passwords, prompter(), this);
+    connect(&window, &SettingsWindow::columnShown, this, &MainWindow::columnToggled);
+    connect(&window, &SettingsWindow::seenWithDateChanged, this, [this](int widthChange) {
+        widenBy(widthChange);
+        layoutColumns();
+    });
+    connect(&window, &SettingsWindow::headersChanged, this,
+            [this] { m_model.setHeaders(m_settings.seenWithDate, m_settings.customNames()); });
+    connect(&window, &SettingsWindow::filesDisplayChanged, this, &MainWindow::refresh);
+    connect(&window, &SettingsWindow::autoSaveChanged, this, &MainWindow::restartAutoSave);
+    connect(&window, &SettingsWindow::hoverChanged, m_grid, &GridView::updateHoverColors);
+    connect(&window, &SettingsWindow::goToHoverRowChanged, this, &MainWindow::restartHoverTimer);
+    connect(&window, &SettingsWindow::hdThresholdsChanged, this, &MainWindow::hdThresholdsChanged);
+    connect(&window, &SettingsWindow::filesOrderChanged, this, &MainWindow::filesOrderChanged);
+    window.exec();
+    if (m_grid->isEnabled())
+        m_grid->setFocus();
+}
+
+void MainWindow::restartHoverTimer()
+{
+    static const int periods[] = {0, 250, 500, 1000};
+    const int period = periods[qBound(0, m_settings.goToHoverRow, 3)];
+    m_hoverJump.stop();
+    if (period == 0) {
+        m_hoverTick.stop();
+        return;
+    }
+    m_hoverTick.start(period);
+}
+
+void MainWindow::onHoverMoved(int row, int column)
+{
+    Q_UNUSED(column);
+    if (m_settings.goToHoverRow == 0)
+        return;
+    // A move cancels a scheduled jump; the periodic check starts again when the pointer rests on
+    // another row than at the last jump.
+    m_hoverJump.stop();
+    const int offset = row - topRow();
+    if (!m_hoverTick.isActive() && row > 0 && offset != m_lastJumpOffset)
+        restartHoverTimer();
+}
+
+void MainWindow::jumpToHoverRow()
+{
+    m_hoverTick.stop();
+    const int row = m_grid->hoverRow();
+    if (!isEnabled() || !m_grid->isEnabled() || row == 0 || row == m_grid->currentTableRow())
+        return;
+    m_lastJumpOffset = row - topRow();
+    selectRow(row);
+    refresh();
+    m_grid->setFocus();
 }
 
 void MainWindow::setNewListEnabled(bool enabled) { m_newList->setEnabled(enabled); }

@@ -2,6 +2,7 @@
 
 #include "browse/movietablemodel.h"
 #include "model/listdocument.h"
+#include "model/passwordstore.h"
 #include "model/settings.h"
 
 #include <QMainWindow>
@@ -12,17 +13,23 @@
 class QMenu;
 class QPushButton;
 class QTableView;
+class ActorSidebar;
+class DetailPanel;
+class GridView;
 class Prompter;
 class ProgressWindow;
 
-// The main window: the grid, the toolbar and the "Other..." menu. It shows the document and
-// forwards the user's commands to it; the logic lives in ListDocument and the core.
+// The main window: the grid, the detail panel, the actor sidebar, the toolbar and the "Other..."
+// menu. It shows the document and forwards the user's commands to it; the logic lives in
+// ListDocument and the core.
 class MainWindow : public QMainWindow, public DocumentView
 {
     Q_OBJECT
 public:
-    // settingsPath: "Reelkeeper.ini"; dataFolder: where the side files and backups live.
-    MainWindow(const QString &settingsPath, const QString &dataFolder, QWidget *parent = nullptr);
+    // settingsPath: "Reelkeeper.ini"; dataFolder: where side files, backups and pictures live.
+    // passwords: the keyring; tests pass an in-memory store.
+    MainWindow(const QString &settingsPath, const QString &dataFolder,
+               PasswordStore *passwords = nullptr, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // Decides what to open, as the program does right after it starts.
@@ -30,18 +37,34 @@ public:
 
     ListDocument &document() { return *m_document; }
     Settings &settings() { return m_settings; }
-    QTableView *grid() const { return m_grid; }
+    GridView *grid() const { return m_grid; }
+    DetailPanel *detailPanel() const { return m_panel; }
+    ActorSidebar *sidebar() const { return m_sidebar; }
     bool isFirstRun() const { return m_firstRun; }
     QPushButton *button(const QString &caption) const;
+    QPushButton *actorsButton() const { return m_actors; }
     QMenu *otherMenu() const { return m_otherMenu; }
     // Replaces the dialogs (tests answer through a scripted prompter).
     void setPrompter(Prompter *prompter);
+    // The addresses the IMDb buttons open go here instead of the desktop browser (tests).
+    void setUrlOpener(std::function<void(const QUrl &)> opener) { m_openUrl = std::move(opener); }
 
     // Opens the list file at path (command line, drop, paste, history).
     void openList(const QString &path);
     // "&Open": the open-list window, or the open dialog when the history is empty.
     void openCommand();
     void showBackups();
+    void showSettings();
+    // The refresh of the detail panel and the sidebar from the current row.
+    void refresh();
+    // The actors toggle (F9).
+    void toggleActors();
+    void openMoviePage();
+    void openActorPage();
+    // Makes row (1-based) the current row.
+    void selectRow(int row);
+    // Shows or hides a grid column as the settings now say, widening or narrowing the window.
+    void columnToggled(int column, bool shown, int widthChange);
 
     // DocumentView
     int currentRow() const override;
@@ -65,12 +88,17 @@ public:
 signals:
     // Files and folders for the add window's intake (drops, pastes).
     void filesForIntake(const QStringList &paths);
+    // Hooks of the features that own these: after the settings window closed with new HD
+    // sizes, or a new order of files.
+    void hdThresholdsChanged();
+    void filesOrderChanged();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void buildToolbar();
@@ -81,30 +109,47 @@ private:
     void writeSettingsAtClose();
     void handleDroppedOrPasted(const QStringList &paths);
     void pasteFromClipboard();
-    void selectRow(int row);
     void showGuide();
+    void layoutColumns();
+    void updateMinimumWidth();
+    void widenBy(int widthChange);
+    void applySidebarState();
+    void onHoverMoved(int row, int column);
+    void restartHoverTimer();
+    void jumpToHoverRow();
+    void noteEdited(const QString &text);
     Prompter &prompter() const;
 
     QString m_settingsPath;
     QString m_dataFolder;
     Settings m_settings;
     bool m_firstRun = false;
+    std::unique_ptr<PasswordStore> m_ownPasswords;
+    PasswordStore *m_passwords = nullptr;
 
     MovieTableModel m_model;
     std::unique_ptr<Prompter> m_ownPrompter;
     Prompter *m_prompter = nullptr;
     std::unique_ptr<ListDocument> m_document;
+    std::function<void(const QUrl &)> m_openUrl;
 
-    QTableView *m_grid = nullptr;
+    GridView *m_grid = nullptr;
+    DetailPanel *m_panel = nullptr;
+    ActorSidebar *m_sidebar = nullptr;
     QList<QPushButton *> m_toolbar;
     QPushButton *m_newList = nullptr;
     QPushButton *m_open = nullptr;
     QPushButton *m_other = nullptr;
+    QPushButton *m_settingsButton = nullptr;
+    QPushButton *m_actors = nullptr;
     QMenu *m_otherMenu = nullptr;
     QAction *m_saveAction = nullptr;
     QAction *m_backupsAction = nullptr;
     ProgressWindow *m_opening = nullptr;
     QTimer m_autoSave;
+    QTimer m_hoverTick;   // go to the hovered row: the periodic check
+    QTimer m_hoverJump;   // ... and the jump it schedules
+    int m_lastJumpOffset = 1;
     Qt::WindowStates m_stateBeforeMinimise = Qt::WindowNoState;
     bool m_jobRunning = false;
 };

@@ -1,0 +1,402 @@
+#include "settingswindow.h"
+
+#include "app/desktopshortcut.h"
+#include "model/movietable.h"
+#include "model/passwordstore.h"
+#include "model/prompter.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace {
+
+QGroupBox *group(const QString &title, QWidget *parent)
+{
+    auto *g = new QGroupBox(title, parent);
+    new QVBoxLayout(g);
+    return g;
+}
+
+void add(QGroupBox *g, QWidget *w) { static_cast<QVBoxLayout *>(g->layout())->addWidget(w); }
+void add(QGroupBox *g, QLayout *l) { static_cast<QVBoxLayout *>(g->layout())->addLayout(l); }
+
+void paintButton(QPushButton *b, const QColor &c)
+{
+    b->setStyleSheet(QStringLiteral("background-color: %1;").arg(c.name()));
+}
+
+// Enter in the HD spins closes the window; typing stops at five digits unless some are selected.
+class HdSpin : public QSpinBox
+{
+public:
+    using QSpinBox::QSpinBox;
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override
+    {
+        const QString t = e->text();
+        if (t.size() == 1 && t.at(0).isDigit() && !lineEdit()->hasSelectedText()
+            && lineEdit()->text().size() >= 5)
+            return;
+        QSpinBox::keyPressEvent(e);
+    }
+};
+
+} // namespace
+
+QCheckBox *SettingsWindow::addCheck(const QString &caption, bool &field, QWidget *parent)
+{
+    auto *c = new QCheckBox(caption, parent);
+    c->setChecked(field);
+    connect(c, &QCheckBox::toggled, this, [&field](bool on) { field = on; });
+    m_checks << c;
+    return c;
+}
+
+QCheckBox *SettingsWindow::checkBox(const QString &caption) const
+{
+    for (QCheckBox *c : m_checks)
+        if (c->text() == caption)
+            return c;
+    return nullptr;
+}
+
+QRadioButton *SettingsWindow::radio(const QString &caption) const
+{
+    for (QRadioButton *r : m_radios)
+        if (r->text() == caption)
+            return r;
+    return nullptr;
+}
+
+SettingsWindow::SettingsWindow(Settings &settings, PasswordStore &passwords, Prompter &prompter,
+                               QWidget *parent)
+    : QDialog(parent), m_settings(settings), m_passwords(passwords), m_prompter(prompter),
+      m_hdMovieAtOpen(settings.hdMovieMin), m_hdSeriesAtOpen(settings.hdSeriesMin),
+      m_sortingFilesAtOpen(settings.sortingFiles)
+{
+    setWindowTitle(QStringLiteral("Settings"));
+    Settings &s = m_settings;
+
+    auto radioPair = [this](QGroupBox *g, const QStringList &captions, int value,
+                            const std::function<void(int)> &set) {
+        auto *buttons = new QButtonGroup(g);
+        for (int i = 0; i < captions.size(); ++i) {
+            auto *r = new QRadioButton(captions[i], g);
+            buttons->addButton(r, i);
+            add(g, r);
+            m_radios << r;
+        }
+        if (QAbstractButton *b = buttons->button(value))
+            b->setChecked(true);
+        connect(buttons, &QButtonGroup::idToggled, this, [set](int id, bool on) {
+            if (on)
+                set(id);
+        });
+        return buttons;
+    };
+
+    // After starting
+    QGroupBox *after = group(QStringLiteral("After starting"), this);
+    radioPair(after, {QStringLiteral("Open the last list"), QStringLiteral("Offer open lists")},
+              s.listSelection ? 1 : 0, [&s](int id) { s.listSelection = id == 1; });
+
+    // Files
+    QGroupBox *files = group(QStringLiteral("Files"), this);
+    radioPair(files, {QStringLiteral("Sort from the smallest"), QStringLiteral("Sort from the largest")},
+              s.sortingFiles == 1 ? 1 : 0, [&s](int id) { s.sortingFiles = id; });
+    add(files, addCheck(QStringLiteral("Prioritize played"), s.prioritizePlayed, files));
+
+    // Show files
+    QGroupBox *showFiles = group(QStringLiteral("Show files"), this);
+    for (auto [caption, field] : {std::pair<QString, bool *>{QStringLiteral("With location"), &s.showPath},
+                                  {QStringLiteral("With size"), &s.showSize}}) {
+        QCheckBox *c = addCheck(caption, *field, showFiles);
+        connect(c, &QCheckBox::toggled, this, &SettingsWindow::filesDisplayChanged);
+        add(showFiles, c);
+    }
+
+    // Remember
+    QGroupBox *remember = group(QStringLiteral("Remember"), this);
+    add(remember, addCheck(QStringLiteral("Window position"), s.rememberPosition, remember));
+    add(remember, addCheck(QStringLiteral("Window size"), s.rememberSize, remember));
+    add(remember, addCheck(QStringLiteral("Filters (until the termination)"), s.rememberFilters, remember));
+    add(remember, addCheck(QStringLiteral("Sort"), s.rememberSort, remember));
+
+    // Take as HD
+    QGroupBox *hd = group(QStringLiteral("Take as HD"), this);
+    auto hdRow = [&](const QString &caption, int min, int max, int &field) {
+        auto *row = new QHBoxLayout;
+        row->addWidget(new QLabel(caption, hd));
+        auto *spin = new HdSpin(hd);
+        spin->setRange(min, max);
+        spin->setValue(field);
+        connect(spin, &QSpinBox::valueChanged, this, [&field](int v) { field = v; });
+        connect(spin, &QSpinBox::editingFinished, this, [] {});
+        row->addWidget(spin);
+        row->addWidget(new QLabel(QStringLiteral("MB"), hd));
+        add(hd, row);
+        return spin;
+    };
+    m_hdMovie = hdRow(QStringLiteral("Movies large at least"), 1000, 50000, s.hdMovieMin);
+    m_hdSeries = hdRow(QStringLiteral("Series large at least"), 500, 25000, s.hdSeriesMin);
+
+    // My rating
+    QGroupBox *rating = group(QStringLiteral("My rating"), this);
+    add(rating, addCheck(QStringLiteral("Download"), s.downloadMyRating, rating));
+    auto *loginRow = new QGridLayout;
+    m_login = new QLineEdit(s.rememberLogin ? s.login : QString(), rating);
+    m_passwordAtOpen = s.rememberLogin && !s.login.isEmpty() ? m_passwords.load(s.login) : QString();
+    m_password = new QLineEdit(m_passwordAtOpen, rating);
+    m_password->setEchoMode(QLineEdit::Password);
+    m_password->setEnabled(!m_login->text().isEmpty());
+    connect(m_login, &QLineEdit::textChanged, this,
+            [this](const QString &t) { m_password->setEnabled(!t.isEmpty()); });
+    loginRow->addWidget(new QLabel(QStringLiteral("Login: "), rating), 0, 0);
+    loginRow->addWidget(m_login, 0, 1);
+    loginRow->addWidget(new QLabel(QStringLiteral("Password:"), rating), 1, 0);
+    loginRow->addWidget(m_password, 1, 1);
+    add(rating, loginRow);
+    QCheckBox *display = addCheck(QStringLiteral("Display"), s.myRating, rating);
+    connect(display, &QCheckBox::toggled, this,
+            [this](bool on) { emit columnShown(ColMyRating, on, on ? 107 : -107); });
+    add(rating, display);
+
+    // Automatically
+    QGroupBox *autoGroup = group(QStringLiteral("Automatically"), this);
+    add(autoGroup, addCheck(QStringLiteral("Save list when closing"), s.autoSaveOnClose, autoGroup));
+    auto *saveRow = new QHBoxLayout;
+    QCheckBox *saveAfter = addCheck(QStringLiteral("Save list after"), s.autoSaveContinuously, autoGroup);
+    connect(saveAfter, &QCheckBox::toggled, this, &SettingsWindow::autoSaveChanged);
+    m_autoSaveAfter = new QSpinBox(autoGroup);
+    m_autoSaveAfter->setRange(1, 60);
+    m_autoSaveAfter->setValue(qBound(1, s.autoSaveAfter, 60));
+    connect(m_autoSaveAfter, &QSpinBox::valueChanged, this, [this](int v) {
+        m_settings.autoSaveAfter = v;
+        emit autoSaveChanged();
+    });
+    saveRow->addWidget(saveAfter);
+    saveRow->addWidget(m_autoSaveAfter);
+    saveRow->addWidget(new QLabel(QStringLiteral("min"), autoGroup));
+    add(autoGroup, saveRow);
+    add(autoGroup, addCheck(QStringLiteral("Mark seen movies"), s.autoMarkSeen, autoGroup));
+
+    // Hover row
+    QGroupBox *hover = group(QStringLiteral("Hover row"), this);
+    auto *hoverRow = new QHBoxLayout;
+    QCheckBox *highlight = addCheck(QStringLiteral("Highlight"), s.highlightOnHover, hover);
+    connect(highlight, &QCheckBox::toggled, this, &SettingsWindow::hoverChanged);
+    m_color = new QPushButton(QStringLiteral("With color"), hover);
+    paintButton(m_color, s.hoverColor());
+    connect(m_color, &QPushButton::clicked, this, [this] {
+        const QColor c = QColorDialog::getColor(m_settings.hoverColor(), this);
+        if (c.isValid())
+            chooseHoverColor(c);
+    });
+    hoverRow->addWidget(highlight);
+    hoverRow->addWidget(m_color);
+    add(hover, hoverRow);
+    m_goToHover = new QComboBox(hover);
+    m_goToHover->addItems({QStringLiteral("Not go to it"), QStringLiteral("Go to it after 250ms"),
+                           QStringLiteral("Go to it after 500ms"), QStringLiteral("Go to it after 1000ms")});
+    m_goToHover->setCurrentIndex(qBound(0, s.goToHoverRow, 3));
+    connect(m_goToHover, &QComboBox::currentIndexChanged, this, [this](int i) {
+        m_settings.goToHoverRow = i;
+        emit goToHoverRowChanged();
+    });
+    add(hover, m_goToHover);
+
+    // Show
+    QGroupBox *show = group(QStringLiteral("Show"), this);
+    QCheckBox *original = addCheck(QStringLiteral("Original title"), s.originalTitle, show);
+    connect(original, &QCheckBox::toggled, this,
+            [this](bool on) { emit columnShown(ColOriginalTitle, on, on ? 220 : -220); });
+    add(show, original);
+    auto *seenRow = new QHBoxLayout;
+    QCheckBox *seen = addCheck(QStringLiteral("Column Seen"), s.seen, show);
+    m_withDate = addCheck(QStringLiteral("with date"), s.seenWithDate, show);
+    connect(seen, &QCheckBox::toggled, this, [this](bool on) {
+        const int w = 32 + (m_settings.seenWithDate ? 70 : 0);
+        emit columnShown(ColSeen, on, on ? w : -w);
+    });
+    connect(m_withDate, &QCheckBox::toggled, this, [this](bool on) {
+        emit headersChanged();
+        if (m_settings.seen)
+            emit seenWithDateChanged(on ? 70 : -70);
+    });
+    seenRow->addWidget(seen);
+    seenRow->addWidget(m_withDate);
+    add(show, seenRow);
+    QCheckBox *added = addCheck(QStringLiteral("Column Added"), s.columnAdded, show);
+    connect(added, &QCheckBox::toggled, this,
+            [this](bool on) { emit columnShown(ColAdded, on, on ? 62 : -62); });
+    add(show, added);
+    for (int i = 0; i < 3; ++i) {
+        auto *row = new QHBoxLayout;
+        auto *c = new QCheckBox(QStringLiteral("Column"), show);
+        c->setChecked(s.custom[i]);
+        connect(c, &QCheckBox::toggled, this, [this, i](bool on) {
+            m_settings.custom[i] = on;
+            emit columnShown(ColCustom1 + i, on, on ? 100 : -100);
+        });
+        m_customName[i] = new QLineEdit(s.customName[i], show);
+        connect(m_customName[i], &QLineEdit::textEdited, this, [this, i](const QString &t) {
+            m_settings.customName[i] = t;
+            emit headersChanged();
+        });
+        row->addWidget(c);
+        row->addWidget(m_customName[i]);
+        add(show, row);
+    }
+
+    // Other
+    QGroupBox *other = group(QStringLiteral("Other"), this);
+    add(other, addCheck(QStringLiteral("Create backups"), s.createBackups, other));
+    add(other, addCheck(QStringLiteral("Challenge to rank after seen"), s.challengeToRank, other));
+
+    // Files check
+    QGroupBox *check = group(QStringLiteral("Files check - if does'nt exists"), this);
+    auto *checkButtons = new QButtonGroup(check);
+    const QStringList checkCaptions{QStringLiteral("Do not remove"), QStringLiteral("Ask"),
+                                    QStringLiteral("Automatically remove")};
+    for (int i = 0; i < checkCaptions.size(); ++i) {
+        auto *r = new QRadioButton(checkCaptions[i], check);
+        checkButtons->addButton(r, i);
+        add(check, r);
+        m_radios << r;
+    }
+    auto *removeMovie = new QCheckBox(QStringLiteral("Remove movie after last"), check);
+    removeMovie->setContentsMargins(16, 0, 0, 0);
+    m_checks << removeMovie;
+    add(check, removeMovie);
+    checkButtons->button(qMin(2, qMax(0, s.ifDoesntExist)))->setChecked(true);
+    removeMovie->setChecked(s.ifDoesntExist == 3);
+    auto updateCheckMode = [this, checkButtons, removeMovie] {
+        const int id = checkButtons->checkedId();
+        m_settings.ifDoesntExist = id == 2 && removeMovie->isChecked() ? 3 : id;
+    };
+    connect(checkButtons, &QButtonGroup::idToggled, this, [=](int id, bool on) {
+        if (on && id != 2)
+            removeMovie->setChecked(false);
+        updateCheckMode();
+    });
+    connect(removeMovie, &QCheckBox::toggled, this, [=](bool on) {
+        if (on)
+            checkButtons->button(2)->setChecked(true);
+        updateCheckMode();
+    });
+    add(check, addCheck(QStringLiteral("If the drive is connected"), s.ifDoesntExistDriveCondition, check));
+
+    // Buttons
+    auto *shortcut = new QPushButton(QStringLiteral("Create shortcut"), this);
+    shortcut->setAutoDefault(false);
+    connect(shortcut, &QPushButton::clicked, this, &SettingsWindow::createShortcut);
+    auto *ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    // Enter in the HD spins closes the window.
+    for (QSpinBox *spin : {m_hdMovie, m_hdSeries})
+        connect(spin->findChild<QLineEdit *>(), &QLineEdit::returnPressed, this, &QDialog::accept);
+
+    auto *columns = new QHBoxLayout;
+    auto *left = new QVBoxLayout;
+    auto *middle = new QVBoxLayout;
+    auto *right = new QVBoxLayout;
+    for (QGroupBox *w : {after, files, showFiles, remember, hd})
+        left->addWidget(w);
+    for (QGroupBox *w : {rating, autoGroup, hover})
+        middle->addWidget(w);
+    for (QGroupBox *w : {show, other, check})
+        right->addWidget(w);
+    left->addStretch();
+    middle->addStretch();
+    right->addStretch();
+    columns->addLayout(left);
+    columns->addLayout(middle);
+    columns->addLayout(right);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(shortcut);
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(columns);
+    layout->addLayout(buttons);
+}
+
+void SettingsWindow::chooseHoverColor(const QColor &color)
+{
+    m_settings.hoverRowColor = SettingsFile::colorToText(color);
+    paintButton(m_color, color);
+    emit hoverChanged();
+}
+
+void SettingsWindow::createShortcut()
+{
+    const QString text =
+        QStringLiteral("Do you want to create a shortcut on the desktop?\n"
+                       "If you have limited rights on the computer (e.g. at school or at work),\n"
+                       "so it is recommended to create a shortcut only for your account.");
+    for (;;) {
+        const int choice = m_prompter.showMessage(QStringLiteral("Create a shortcut on the desktop"),
+                                                  text, 0,
+                                                  {QStringLiteral("&No"), QStringLiteral("Only for &your account")},
+                                                  Prompter::Icon::Question);
+        if (choice != 1)
+            return;
+        const QString exe = QCoreApplication::applicationFilePath();
+        if (DesktopShortcut::create(DesktopShortcut::userDesktopFolder(), exe,
+                                    QCoreApplication::applicationDirPath(), QStringLiteral("reelkeeper")))
+            return;
+        if (!m_prompter.askYesNo(QStringLiteral("Create a shortcut on the desktop"),
+                                 QStringLiteral("Failed to create a shortcut. Do you want to try it again?"),
+                                 Prompter::Icon::Error))
+            return;
+    }
+}
+
+void SettingsWindow::takeOverLogin()
+{
+    // An empty login also empties the password.
+    if (m_login->text().isEmpty())
+        m_password->clear();
+    const QString login = m_login->text();
+    const QString password = m_password->text();
+    const QString previousLogin = m_settings.rememberLogin ? m_settings.login : QString();
+    if (login != previousLogin && !previousLogin.isEmpty())
+        m_passwords.remove(previousLogin);
+    m_settings.login = login;
+    m_settings.rememberLogin = !login.isEmpty();
+    if (login.isEmpty())
+        return;
+    if (password.isEmpty())
+        m_passwords.remove(login);
+    else if (password != m_passwordAtOpen || login != previousLogin)
+        m_passwords.store(login, password);
+}
+
+void SettingsWindow::done(int result)
+{
+    takeOverLogin();
+    if (m_settings.hdMovieMin != m_hdMovieAtOpen || m_settings.hdSeriesMin != m_hdSeriesAtOpen)
+        emit hdThresholdsChanged();
+    if (m_settings.sortingFiles != m_sortingFilesAtOpen)
+        emit filesOrderChanged();
+    m_hdMovieAtOpen = m_settings.hdMovieMin;
+    m_hdSeriesAtOpen = m_settings.hdSeriesMin;
+    m_sortingFilesAtOpen = m_settings.sortingFiles;
+    QDialog::done(result);
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "model/settings.h"
+
+#include <QDialog>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class PasswordStore;
+class Prompter;
+
+// The "Settings" window. Its controls edit the settings in place and each change takes effect
+// at once through the signals below; what must wait for the window to close (HD sizes, the
+// order of files, login and password) is handed over when it closes.
+class SettingsWindow : public QDialog
+{
+    Q_OBJECT
+public:
+    SettingsWindow(Settings &settings, PasswordStore &passwords, Prompter &prompter,
+                   QWidget *parent = nullptr);
+
+    // The control with this caption (tests).
+    QCheckBox *checkBox(const QString &caption) const;
+    QRadioButton *radio(const QString &caption) const;
+    QSpinBox *hdMovieSpin() const { return m_hdMovie; }
+    QSpinBox *hdSeriesSpin() const { return m_hdSeries; }
+    QSpinBox *autoSaveSpin() const { return m_autoSaveAfter; }
+    QLineEdit *loginField() const { return m_login; }
+    QLineEdit *passwordField() const { return m_password; }
+    QComboBox *goToHoverList() const { return m_goToHover; }
+    QLineEdit *customNameField(int i) const { return m_customName[i]; }
+    QPushButton *colorButton() const { return m_color; }
+    // Sets the hover colour as the colour button would after its dialog.
+    void chooseHoverColor(const QColor &color);
+    // "Create shortcut" as the button runs it.
+    void createShortcut();
+
+signals:
+    // A column was shown or hidden; widthChange is the window's change unless maximised.
+    void columnShown(int column, bool shown, int widthChange);
+    void seenWithDateChanged(int widthChange);
+    void headersChanged();
+    void filesDisplayChanged();
+    void autoSaveChanged();
+    void hoverChanged();
+    void goToHoverRowChanged();
+    // On closing: the HD sizes or the order of files changed while the window was open.
+    void hdThresholdsChanged();
+    void filesOrderChanged();
+
+protected:
+    void done(int result) override;
+
+private:
+    QCheckBox *addCheck(const QString &caption, bool &field, QWidget *parent);
+    void takeOverLogin();
+
+    Settings &m_settings;
+    PasswordStore &m_passwords;
+    Prompter &m_prompter;
+    int m_hdMovieAtOpen;
+    int m_hdSeriesAtOpen;
+    int m_sortingFilesAtOpen;
+    QString m_passwordAtOpen;
+
+    QList<QCheckBox *> m_checks;
+    QList<QRadioButton *> m_radios;
+    QSpinBox *m_hdMovie = nullptr;
+    QSpinBox *m_hdSeries = nullptr;
+    QSpinBox *m_autoSaveAfter = nullptr;
+    QLineEdit *m_login = nullptr;
+    QLineEdit *m_password = nullptr;
+    QComboBox *m_goToHover = nullptr;
+    QLineEdit *m_customName[3] = {nullptr, nullptr, nullptr};
+    QPushButton *m_color = nullptr;
+    QCheckBox *m_withDate = nullptr;
+};

@@ -1,0 +1,189 @@
+#include "gridview.h"
+
+#include "browse/griddisplay.h"
+#include "browse/moviedetails.h"
+#include "browse/movietablemodel.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+GridView::GridView(MovieTableModel &model, const Settings &settings, QWidget *parent)
+    : QTableView(parent), m_model(model), m_settings(settings)
+{
+    setModel(&model);
+    setItemDelegate(new GridDelegate(this));
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setMouseTracking(true);
+    setWordWrap(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(qMax(18, fontMetrics().height() + 4));
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setMinimumHeight(22);
+    // A burst of pointer moves repaints once.
+    m_repaint.setSingleShot(true);
+    m_repaint.setInterval(10);
+    connect(&m_repaint, &QTimer::timeout, viewport(), qOverload<>(&QWidget::update));
+    updateHoverColors();
+}
+
+void GridView::updateHoverColors()
+{
+    m_hoverColor = m_settings.hoverColor();
+    m_markedHoverColor = GridDisplay::markedHoverColor(m_hoverColor);
+    viewport()->update();
+}
+
+int GridView::currentTableRow() const
+{
+    const QModelIndex i = currentIndex();
+    return i.isValid() && m_model.table().movieCount() > 0 ? i.row() + 1 : 0;
+}
+
+int GridView::visibleRowCount() const
+{
+    const int h = verticalHeader()->defaultSectionSize();
+    return h > 0 ? viewport()->height() / h : 0;
+}
+
+void GridView::centreCurrentRow()
+{
+    const int top = MovieDetails::centredTopRow(currentTableRow(), m_model.table().movieCount() + 1,
+                                                visibleRowCount());
+    if (top > 0)
+        verticalScrollBar()->setValue(top - 1);
+}
+
+void GridView::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint p = event->position().toPoint();
+    const QModelIndex i = indexAt(p);
+    m_pointer = p;
+    m_hoverRow = i.isValid() && m_model.table().movieCount() > 0 ? i.row() + 1 : 0;
+    m_hoverColumn = i.isValid() ? i.column() : -1;
+    if (m_settings.myRating || m_settings.highlightOnHover)
+        m_repaint.start();
+    emit hoverMoved(m_hoverRow, m_hoverColumn);
+    QTableView::mouseMoveEvent(event);
+}
+
+void GridView::leaveEvent(QEvent *event)
+{
+    m_hoverRow = 0;
+    m_hoverColumn = -1;
+    m_pointer = QPoint();
+    viewport()->update();
+    QTableView::leaveEvent(event);
+}
+
+void GridView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    emit currentTableRowChanged(currentTableRow());
+}
+
+GridDelegate::GridDelegate(GridView *view)
+    : QStyledItemDelegate(view), m_view(view),
+      m_star(QPixmap::fromImage(GridDisplay::starImage(false))),
+      m_previewStar(QPixmap::fromImage(GridDisplay::starImage(true)))
+{
+}
+
+GridDelegate::Stars GridDelegate::starsFor(const QModelIndex &index, const QRect &cell) const
+{
+    const MovieTable &t = m_view->movies().table();
+    const int row = index.row() + 1;
+    const QString &text = t.cell(ColMyRating, row);
+    const int value = GridDisplay::ratingStars(text);
+    const QPoint p = m_view->pointer();
+    const int hoverRow = m_view->hoverRow();
+    const bool inCell = hoverRow > 0 && p.x() > cell.left() - 2 && p.x() <= cell.right()
+                        && p.y() > cell.top() - 2 && p.y() <= cell.bottom();
+    // The preview shows in every marked row at once while the pointer is over a marked row's
+    // rating.
+    const bool inMarking = t.markedCount() > 0 && hoverRow > 0 && t.isMarked(hoverRow)
+                           && t.isMarked(row) && m_view->hoverColumn() == ColMyRating;
+    if (inCell || inMarking) {
+        const int n = GridDisplay::previewStars(p.x() - cell.left());
+        if (n > 0)
+            return {n, value != n};
+    }
+    return {value, false};
+}
+
+void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                         const QModelIndex &index) const
+{
+    const MovieTable &t = m_view->movies().table();
+    const int row = index.row() + 1;
+    const int col = index.column();
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    // initStyleOption has run: draw the adjusted option directly, as the base class would.
+    auto draw = [&] {
+        QStyle *style = opt.widget ? opt.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+    };
+    if (t.movieCount() == 0) {
+        draw();
+        return;
+    }
+    const bool marked = t.isMarked(row);
+    const bool current = opt.state & QStyle::State_Selected;
+    const Settings &s = m_view->settings();
+
+    // Background: the hover colour over the whole hovered row, else the mark colour.
+    if (s.highlightOnHover && row == m_view->hoverRow()) {
+        opt.backgroundBrush = marked ? m_view->markedHoverColor() : m_view->hoverColor();
+        opt.state &= ~QStyle::State_Selected;
+    } else if (marked && col <= ColCustom3) {
+        opt.backgroundBrush = GridDisplay::markColor();
+        opt.state &= ~QStyle::State_Selected;
+    }
+    // The current row's text is red on a marked row; dates are always black.
+    QColor textColor = current && marked ? QColor(Qt::red)
+                                          : opt.palette.color(current && (opt.state & QStyle::State_Selected)
+                                                                  ? QPalette::HighlightedText
+                                                                  : QPalette::Text);
+    if (col == ColSeen || col == ColAdded)
+        textColor = Qt::black;
+    opt.palette.setColor(QPalette::Text, textColor);
+    opt.palette.setColor(QPalette::HighlightedText, textColor);
+
+    if (col == ColRating || col == ColMyRating) {
+        opt.text.clear();
+        draw();
+        const QRect r = opt.rect;
+        if (col == ColRating) {
+            const QString &text = t.cell(ColRating, row);
+            if (text.isEmpty())
+                return;
+            const int value = qBound(0, text.toInt(), 100);
+            const QRect bar = r.adjusted(2, 3, -3, -3);
+            painter->save();
+            painter->setPen(QColor(150, 150, 150));
+            painter->setBrush(Qt::white);
+            painter->drawRect(bar);
+            painter->fillRect(QRect(bar.left() + 1, bar.top() + 1, (bar.width() - 1) * value / 100,
+                                    bar.height() - 1),
+                              QColor(64, 160, 64));
+            painter->restore();
+            return;
+        }
+        const Stars stars = starsFor(index, r);
+        const QPixmap &pm = stars.preview ? m_previewStar : m_star;
+        const int y = r.top() + (r.height() - pm.height()) / 2;
+        for (int i = 0; i < stars.count; ++i)
+            painter->drawPixmap(r.left() + 2 + i * 10, y, pm);
+        return;
+    }
+    draw();
+}

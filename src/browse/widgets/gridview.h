@@ -1,0 +1,79 @@
+#pragma once
+
+#include "model/settings.h"
+
+#include <QPixmap>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QTimer>
+
+class MovieTableModel;
+
+// The main grid: the list's rows with the hover highlight, the rating bars and the stars. It
+// tracks the pointer so that the hover colour and the star preview follow it.
+class GridView : public QTableView
+{
+    Q_OBJECT
+public:
+    GridView(MovieTableModel &model, const Settings &settings, QWidget *parent = nullptr);
+
+    // Table row (1-based) and column under the pointer, 0 / -1 when outside the grid.
+    int hoverRow() const { return m_hoverRow; }
+    int hoverColumn() const { return m_hoverColumn; }
+    QPoint pointer() const { return m_pointer; }
+    QColor hoverColor() const { return m_hoverColor; }
+    QColor markedHoverColor() const { return m_markedHoverColor; }
+    // Recomputes the hover colours from the settings.
+    void updateHoverColors();
+    // The table row (1-based) of the current index, 0 when none.
+    int currentTableRow() const;
+    int visibleRowCount() const;
+    // Rolovat: centres the current row.
+    void centreCurrentRow();
+
+    const MovieTableModel &movies() const { return m_model; }
+    const Settings &settings() const { return m_settings; }
+
+signals:
+    // The pointer moved over the grid (go-to-hover-row and marking gestures follow it).
+    void hoverMoved(int row, int column);
+    void currentTableRowChanged(int row);
+
+protected:
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+
+private:
+    MovieTableModel &m_model;
+    const Settings &m_settings;
+    int m_hoverRow = 0;
+    int m_hoverColumn = -1;
+    QPoint m_pointer;
+    QColor m_hoverColor;
+    QColor m_markedHoverColor;
+    QTimer m_repaint;
+};
+
+// Paints one cell of the grid from its stored text.
+class GridDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    explicit GridDelegate(GridView *view);
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
+
+    // The number of stars the rating cell of row shows, and whether as a preview.
+    struct Stars
+    {
+        int count = 0;
+        bool preview = false;
+    };
+    Stars starsFor(const QModelIndex &index, const QRect &cell) const;
+
+private:
+    GridView *m_view;
+    QPixmap m_star;
+    QPixmap m_previewStar;
+};
