@@ -93,6 +93,7 @@ private slots:
     void imdbButtonsOpenSitePages();
     void starsFollowThePointer_data();
     void starsFollowThePointer();
+    void goToHoverRowFollowsThePointer();
     void settingsShowColumnsAtOnce();
     void settingsHeadersAndFilesDisplay();
     void settingsLoginAndPassword();
@@ -294,6 +295,25 @@ void TestMainDisplay::starsFollowThePointer()
                                                         grid->visualRect(grid->model()->index(1, ColMyRating)));
     QCOMPARE(rest.count, 10);
     QVERIFY(!rest.preview);
+}
+
+void TestMainDisplay::goToHoverRowFollowsThePointer()
+{
+    TestHome home;
+    Settings s;
+    s.goToHoverRow = 1;  // 250 ms
+    Window win(home, s);
+    win.w->openList(writeList(home));
+    GridView *grid = win.w->grid();
+    QCOMPARE(grid->currentTableRow(), 1);
+    QTest::mouseMove(grid->viewport(), grid->visualRect(grid->model()->index(2, ColTitle)).center());
+    QTRY_COMPARE(grid->currentTableRow(), 3);
+    QCOMPARE(win.w->detailPanel()->titleLabel()->text(), QString("Movie 3"));
+    // Off: the pointer resting on a row leaves the current row alone.
+    win.w->settings().goToHoverRow = 0;
+    QTest::mouseMove(grid->viewport(), grid->visualRect(grid->model()->index(0, ColTitle)).center());
+    QTest::qWait(400);
+    QCOMPARE(grid->currentTableRow(), 3);
 }
 
 void TestMainDisplay::settingsShowColumnsAtOnce()
