@@ -15,7 +15,25 @@ int floorMod(int a, int b) { return a - floorDiv(a, b) * b; }
 
 } // namespace
 
-int designWidth(int column, const Settings &s)
+NarrowColumns NarrowColumns::forFont(const QFontMetrics &fm)
+{
+    // Room for the text and the cell's margins on both sides.
+    const int pad = 12;
+    NarrowColumns n;
+    n.year = qMax(n.year, fm.horizontalAdvance(QStringLiteral("0000")) + pad);
+    n.length = qMax(n.length, fm.horizontalAdvance(QStringLiteral("000 (000)")) + pad);
+    n.added = qMax(n.added, fm.horizontalAdvance(QStringLiteral("00/00/0000")) + pad);
+    return n;
+}
+
+int NarrowColumns::extraWidth(const Settings &settings) const
+{
+    const NarrowColumns design;
+    return year - design.year + length - design.length
+           + (settings.columnAdded ? added - design.added : 0);
+}
+
+int designWidth(int column, const Settings &s, const NarrowColumns &narrow)
 {
     switch (column) {
     case ColTitle: return 220;
@@ -23,12 +41,12 @@ int designWidth(int column, const Settings &s)
     case ColGenre:
     case ColDirector: return 160;
     case ColCountry: return 167;
-    case ColYear: return 50;
-    case ColLength: return 60;
+    case ColYear: return narrow.year;
+    case ColLength: return narrow.length;
     case ColRating: return 107;
     case ColMyRating: return s.myRating ? 107 : 0;
     case ColSeen: return s.seen ? (s.seenWithDate ? 102 : 32) : 0;
-    case ColAdded: return s.columnAdded ? 62 : 0;
+    case ColAdded: return s.columnAdded ? narrow.added : 0;
     case ColCustom1:
     case ColCustom2:
     case ColCustom3: return s.custom[column - ColCustom1] ? 100 : 0;
@@ -44,9 +62,9 @@ int optionalColumnsWidth(const Settings &s)
     return w;
 }
 
-int minimumWidth(const Settings &s)
+int minimumWidth(const Settings &s, const NarrowColumns &narrow)
 {
-    return (s.originalTitle ? 1180 : 960) + optionalColumnsWidth(s)
+    return (s.originalTitle ? 1180 : 960) + optionalColumnsWidth(s) + narrow.extraWidth(s)
            + (s.actorsWithPhotos ? SidebarWidth : 0);
 }
 
@@ -64,12 +82,12 @@ int widthChangeFor(int column, const Settings &s)
     }
 }
 
-QVector<int> columnWidths(int gridWidth, const Settings &s)
+QVector<int> columnWidths(int gridWidth, const Settings &s, const NarrowColumns &narrow)
 {
     QVector<int> w(ColCustom3 + 1, 0);
     int designTotal = 0;
     for (int c = 0; c <= ColCustom3; ++c) {
-        w[c] = designWidth(c, s);
+        w[c] = designWidth(c, s, narrow);
         designTotal += w[c];
     }
     const int extra = gridWidth - designTotal;
@@ -88,7 +106,7 @@ QVector<int> columnWidths(int gridWidth, const Settings &s)
             w[shared[i]] += 1;
     }
     for (int c : {ColTitle, ColOriginalTitle, ColGenre, ColDirector, ColCountry})
-        if (w[c] < 20 && designWidth(c, s) > 0)
+        if (w[c] < 20 && designWidth(c, s, narrow) > 0)
             w[c] = 20;
     return w;
 }

@@ -25,8 +25,19 @@ StartupChoice decide(const QStringList &args, const Settings &settings, bool fir
 
 QSize windowSize(const Settings &settings, int workAreaHeight)
 {
-    if (!settings.rememberSize)
-        return {kDefaultWidth, kDefaultHeight};
+    if (!settings.rememberSize) {
+        // The default size widens for every optional column shown and narrows without the
+        // actor sidebar.
+        int width = kDefaultWidth;
+        width += settings.myRating ? 107 : 0;
+        width += settings.originalTitle ? 220 : 0;
+        width += settings.seen ? 32 : 0;
+        width += settings.columnAdded ? 62 : 0;
+        for (bool shown : settings.custom)
+            width += shown ? 100 : 0;
+        width -= settings.actorsWithPhotos ? 0 : 124;
+        return {width, kDefaultHeight};
+    }
     const int width = settings.sizeX >= kDefaultWidth ? settings.sizeX : kDefaultWidth;
     int height = settings.sizeY;
     if (height < kMinimumHeight)

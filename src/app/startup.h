@@ -22,7 +22,8 @@ namespace Startup {
 // settings file did not exist.
 StartupChoice decide(const QStringList &args, const Settings &settings, bool firstRun);
 
-// The normal window size at start: the remembered one within its limits, else the default.
+// The normal window size at start: the remembered one within its limits, else the default
+// widened for the optional columns shown.
 QSize windowSize(const Settings &settings, int workAreaHeight);
 
 constexpr int kDefaultWidth = 1084;

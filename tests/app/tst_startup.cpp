@@ -13,6 +13,7 @@ private slots:
     void decide();
     void windowSize_data();
     void windowSize();
+    void defaultWidthFollowsColumns();
 };
 
 void TestStartup::decide_data()
@@ -76,6 +77,21 @@ void TestStartup::windowSize_data()
     QTest::newRow("too narrow ignored") << true << QSize(1000, 700) << QSize(1084, 700);
     QTest::newRow("too low raised") << true << QSize(1200, 400) << QSize(1200, 560);
     QTest::newRow("too high lowered") << true << QSize(1200, 2000) << QSize(1200, 1040);
+}
+
+void TestStartup::defaultWidthFollowsColumns()
+{
+    Settings s;
+    s.myRating = true;
+    s.seen = true;
+    s.seenWithDate = true;
+    s.custom[2] = true;
+    QCOMPARE(Startup::windowSize(s, 1040), QSize(1084 + 107 + 32 + 100, 728));
+    s.actorsWithPhotos = false;
+    QCOMPARE(Startup::windowSize(s, 1040).width(), 1084 + 107 + 32 + 100 - 124);
+    s.rememberSize = true;
+    s.sizeX = 1100;
+    QCOMPARE(Startup::windowSize(s, 1040).width(), 1100);
 }
 
 void TestStartup::windowSize()

@@ -70,6 +70,7 @@ MainWindow::MainWindow(const QString &settingsPath, const QString &dataFolder,
     toolbarRow->addStretch();
 
     m_grid = new GridView(m_model, m_settings, central);
+    m_narrow = MainLayout::NarrowColumns::forFont(m_grid->fontMetrics());
     m_panel = new DetailPanel(m_settings, dataFolder, central);
     m_sidebar = new ActorSidebar(dataFolder, central);
 
@@ -121,9 +122,9 @@ MainWindow::MainWindow(const QString &settingsPath, const QString &dataFolder,
     setNewListEnabled(false);
     disableMovieControls();
     applySidebarState();
+    updateMinimumWidth();
     applyWindowSettings();
     applyColumnHiding();
-    updateMinimumWidth();
     restartAutoSave();
     restartHoverTimer();
 }
@@ -249,7 +250,9 @@ void MainWindow::applyWindowSettings()
 {
     const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const QRect work = screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
-    resize(Startup::windowSize(m_settings, work.height()));
+    QSize size = Startup::windowSize(m_settings, work.height());
+    size.setWidth(qMax(size.width(), minimumSizeHint().width()));
+    resize(size);
     if (m_settings.rememberPosition) {
         move(m_settings.positionX, m_settings.positionY);
     } else {
@@ -568,7 +571,7 @@ void MainWindow::widenBy(int widthChange)
 void MainWindow::updateMinimumWidth()
 {
     // The grid's columns keep their design widths, and the sidebar its own.
-    centralWidget()->setMinimumWidth(MainLayout::minimumWidth(m_settings));
+    centralWidget()->setMinimumWidth(MainLayout::minimumWidth(m_settings, m_narrow));
     setMinimumHeight(Startup::kMinimumHeight);
     // The window's own minimum follows at once, so that a narrowing right after is allowed.
     layout()->activate();
@@ -579,7 +582,7 @@ void MainWindow::layoutColumns()
     const int available = m_grid->viewport()->width();
     if (available <= 0)
         return;
-    const QVector<int> widths = MainLayout::columnWidths(available, m_settings);
+    const QVector<int> widths = MainLayout::columnWidths(available, m_settings, m_narrow);
     for (int c = 0; c < widths.size(); ++c)
         if (!m_grid->isColumnHidden(c))
             m_grid->setColumnWidth(c, widths[c]);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/mainlayout.h"
 #include "browse/movietablemodel.h"
 #include "model/listdocument.h"
 #include "model/passwordstore.h"
@@ -150,6 +151,7 @@ private:
     QTimer m_hoverTick;   // go to the hovered row: the periodic check
     QTimer m_hoverJump;   // ... and the jump it schedules
     int m_lastJumpOffset = 1;
+    MainLayout::NarrowColumns m_narrow;
     Qt::WindowStates m_stateBeforeMinimise = Qt::WindowNoState;
     bool m_jobRunning = false;
 };
