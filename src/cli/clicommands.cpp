@@ -1,4 +1,5 @@
 #include "clicommands.h"
+#include "cliio.h"
 
 #include "model/listfile.h"
 
@@ -9,15 +10,6 @@
 namespace cli {
 
 namespace {
-
-constexpr const char *Program = "reelkeeper-cli";
-
-struct Io
-{
-    FILE *in;
-    FILE *out;
-    FILE *err;
-};
 
 using Handler = int (*)(const QStringList &args, const Io &io);
 
@@ -36,6 +28,9 @@ int make(const QStringList &args, const Io &io);
 const Command Commands[] = {
     {"dump", "dump LIST.xls", "print the list as tab-separated text (header row first)", dump},
     {"make", "make LIST.xls", "write the list from tab-separated text on standard input", make},
+    {"scan", "scan FOLDER...",
+     "print what the add window finds there (options --filter TEXT, --ext LIST, --list LIST.xls)",
+     scan},
 };
 
 void printUsage(FILE *to)
@@ -47,6 +42,8 @@ void printUsage(FILE *to)
                  "\nIn the text, a backslash, tab, carriage return and line feed inside a cell "
                  "are written \\\\ \\t \\r \\n.\n");
 }
+
+} // namespace
 
 int usageError(const Io &io, const QString &why)
 {
@@ -77,6 +74,14 @@ void appendEscaped(QString &out, const QString &cell)
     }
 }
 
+bool writeOut(FILE *to, const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    return std::fwrite(bytes.constData(), 1, size_t(bytes.size()), to) == size_t(bytes.size());
+}
+
+namespace {
+
 // Undoes appendEscaped; false for a backslash not followed by one of \ t r n.
 bool unescape(QStringView field, QString &out)
 {
@@ -99,12 +104,6 @@ bool unescape(QStringView field, QString &out)
         }
     }
     return true;
-}
-
-bool writeOut(FILE *to, const QString &text)
-{
-    const QByteArray bytes = text.toUtf8();
-    return std::fwrite(bytes.constData(), 1, size_t(bytes.size()), to) == size_t(bytes.size());
 }
 
 int dump(const QStringList &args, const Io &io)

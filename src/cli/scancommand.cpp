@@ -1,0 +1,121 @@
+// reelkeeper-cli scan: the add window's intake of folders and files, printed.
+
+#include "cliio.h"
+
+#include "intake/filediscovery.h"
+#include "intake/foundrows.h"
+#include "intake/videoextensions.h"
+#include "model/datafolder.h"
+#include "model/listfile.h"
+#include "model/movietable.h"
+#include "model/sidefiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace cli {
+
+namespace {
+
+QString absolute(const QString &path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+// One pass of the intake over every path: folders are walked, files taken as dropped files.
+void intakePass(FoundRows &found, const MovieTable *list, const QStringList &ignored,
+                const QStringList &paths, const QString &filter, const QString &extensions,
+                bool checkFolder)
+{
+    found.skipped.clear();
+    FileDiscovery discovery(found, list, ignored);
+    for (const QString &path : paths) {
+        if (QFileInfo(path).isDir())
+            discovery.Hledani_souboru(path, FileDiscovery::filterPattern(filter), false,
+                                      checkFolder, extensions);
+        else
+            discovery.addSingleFile(path, filter, extensions);
+    }
+}
+
+} // namespace
+
+int scan(const QStringList &args, const Io &io)
+{
+    QStringList paths;
+    QString filter, extensionsBox, listPath;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        QString *value = a == QLatin1String("--filter") ? &filter
+                         : a == QLatin1String("--ext")  ? &extensionsBox
+                         : a == QLatin1String("--list") ? &listPath
+                                                        : nullptr;
+        if (value) {
+            if (++i >= args.size())
+                return usageError(io, QStringLiteral("%1 needs a value").arg(a));
+            *value = args.at(i);
+        } else if (a.startsWith(QLatin1String("--"))) {
+            return usageError(io, QStringLiteral("scan does not know %1").arg(a));
+        } else {
+            paths << a;
+        }
+    }
+    if (paths.isEmpty())
+        return usageError(io, QStringLiteral("scan takes at least one folder"));
+    for (QString &path : paths) {
+        if (!QFileInfo::exists(path))
+            return failure(io, path, QStringLiteral("Folder does not exist."), 2);
+        path = absolute(path);
+    }
+
+    // With a list, its files count as already present and its ignore list applies.
+    MovieTable table;
+    QStringList ignored;
+    if (!listPath.isEmpty()) {
+        QString error;
+        auto rows = ListFile::read(listPath, &error);
+        if (!rows)
+            return failure(io, listPath, error, 2);
+        table.assign(std::move(*rows));
+        const QString sideFile = SideFiles::path(DataFolder::path(),
+                                                 SideFiles::key(absolute(listPath)), SideFiles::Ignored);
+        if (const auto lines = SideFiles::readLines(sideFile))
+            ignored = *lines;
+        else
+            return failure(io, sideFile, QStringLiteral("cannot be read"), 2);
+    }
+    const MovieTable *list = listPath.isEmpty() ? nullptr : &table;
+    const QString extensions = VideoExtensions::fromUserText(extensionsBox);
+
+    FoundRows found;
+    intakePass(found, list, ignored, paths, filter, extensions, true);
+    // As in the add window: a pass that found nothing but ignored files (and nothing already
+    // in the list) is repeated once without the folder check.
+    if (found.pendingCount == 0 && found.ignoredCount > 0 && found.presentCount == 0)
+        intakePass(found, list, ignored, paths, filter, extensions, false);
+
+    QString text;
+    for (int r = 1; r <= found.count(); ++r) {
+        appendEscaped(text, found.cell(FoundFile, r));
+        text += u'\t';
+        appendEscaped(text, found.cell(FoundItem, r));
+        text += u'\n';
+    }
+    for (const SkippedFile &s : found.skipped) {
+        text += QLatin1String("skipped\t");
+        appendEscaped(text, s.displayName);
+        text += u'\t';
+        if (s.ignored)
+            text += QLatin1String("ignored");
+        else
+            appendEscaped(text, s.movieTitle);
+        text += u'\t';
+        appendEscaped(text, s.path);
+        text += u'\n';
+    }
+    if (!writeOut(io.out, text) || std::fflush(io.out) != 0)
+        return failure(io, QStringLiteral("stdout"), QStringLiteral("write error"), 1);
+    return 0;
+}
+
+} // namespace cli

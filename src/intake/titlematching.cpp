@@ -1,0 +1,208 @@
+#include "titlematching.h"
+
+#include <cmath>
+
+const QColor TitleMatching::ExactColour(0, 255, 0);
+const QColor TitleMatching::NoMatchColour(255, 255, 255);
+const QColor TitleMatching::MarkColour(255, 127, 127);
+const QColor TitleMatching::ExactTextColour(0, 128, 0);
+const QColor TitleMatching::NoMatchTextColour(0, 0, 0);
+const QColor TitleMatching::MarkedTextColour(255, 0, 0);
+
+namespace {
+
+// Halves go to the even neighbour (the default rounding mode of the floating-point unit).
+int roundHalfEven(double v)
+{
+    return int(std::nearbyint(v));
+}
+
+bool validRow(const FoundRows &rows, int r)
+{
+    return r >= 1 && r <= rows.count();
+}
+
+// Everything the found movies of a row consist of: its found title, the four slots, the chosen
+// slot and the rest of its last search answer.
+void copyResults(FoundRows &rows, int from, int to)
+{
+    rows.setCell(FoundMovie, to, rows.cell(FoundMovie, from));
+    for (int c = slotTitleColumn(0); c <= slotIdColumn(FoundSlotCount - 1); ++c)
+        rows.setCell(c, to, rows.cell(c, from));
+    rows.setCell(FoundChosenSlot, to, rows.cell(FoundChosenSlot, from));
+    rows.setCell(FoundRest, to, rows.cell(FoundRest, from));
+}
+
+// A row that got results from another row no longer waits for a search of its own.
+void clearPending(FoundRows &rows, int r)
+{
+    if (rows.cell(FoundPending, r) == QLatin1String("1")) {
+        rows.setCell(FoundPending, r, QStringLiteral("0"));
+        --rows.pendingCount;
+    }
+}
+
+} // namespace
+
+QString TitleMatching::stripDiacritics(const QString &title)
+{
+    static const char16_t from[] = u"ÁáÉéÍíÓóÚúČčĎďĚěŇňÝýŘřŠšŤťŮůŽž";
+    static const char16_t to[] = u"AaEeIiOoUuCcDdEeNnYyRrSsTtUuZz";
+    // Titles from file systems that store letters decomposed (i + combining acute) are composed
+    // first, so that they lose their accents like any other.
+    QString s = title.normalized(QString::NormalizationForm_C);
+    for (QChar &ch : s) {
+        if (ch.unicode() < 0xC0)
+            continue;
+        for (size_t i = 0; from[i]; ++i) {
+            if (ch.unicode() == from[i]) {
+                ch = QChar(to[i]);
+                break;
+            }
+        }
+    }
+    return s;
+}
+
+double TitleMatching::Shoda(const QString &fileTitle, const QString &foundTitle)
+{
+    if (fileTitle == foundTitle)
+        return 1.0;
+    if (foundTitle.isEmpty())
+        return 0.0;
+    const bool foundLonger = foundTitle.size() > fileTitle.size();
+    QString longer = foundLonger ? foundTitle : fileTitle;
+    const QString &shorter = foundLonger ? fileTitle : foundTitle;
+    const qsizetype n = longer.size();
+    for (QChar ch : shorter) {
+        const qsizetype at = longer.indexOf(ch);
+        if (at >= 0)
+            longer.remove(at, 1);
+    }
+    return 1.0 - double(longer.size()) / double(n);
+}
+
+TitleMatching::Colours TitleMatching::coloursFor(double s)
+{
+    if (s >= 1.0)
+        return {ExactColour, ExactTextColour};
+    if (s <= 0.0)
+        return {NoMatchColour, NoMatchTextColour};
+    const int v = roundHalfEven(s * s * 128.0);
+    const int w = roundHalfEven(s * s * 127.0);
+    return {QColor(255 - v, 255, 255 - v), QColor(0, w, 0)};
+}
+
+QColor TitleMatching::selectionTextFor(const QColor &visible, bool marked)
+{
+    if (marked)
+        return MarkedTextColour;
+    if (visible == ExactColour)
+        return ExactTextColour;
+    if (visible == NoMatchColour)
+        return NoMatchTextColour;
+    return QColor(0, 255 - visible.red(), 0);
+}
+
+void TitleMatching::Zazelenat(FoundRows &rows, int r)
+{
+    if (rows.seriesMode || !validRow(rows, r))
+        return;
+    const Colours c = coloursFor(Shoda(rows.cell(FoundFile, r), rows.cell(FoundMovie, r)));
+    rows.setSimilarityColour(r, c.cell);
+    if (rows.cell(FoundMarked, r) == QLatin1String("1"))
+        return;
+    rows.setCellColour(r, c.cell);
+    rows.selectionTextColour = c.selectionText;
+}
+
+void TitleMatching::Zabarvit_text_vyberu(FoundRows &rows, int current)
+{
+    if (!validRow(rows, current)) {
+        rows.selectionTextColour = NoMatchTextColour;
+        return;
+    }
+    rows.selectionTextColour = selectionTextFor(rows.cellColour(current),
+                                                rows.cell(FoundMarked, current) == QLatin1String("1"));
+}
+
+void TitleMatching::setMarked(FoundRows &rows, int r, bool marked)
+{
+    if (!validRow(rows, r))
+        return;
+    rows.setCell(FoundMarked, r, marked ? QStringLiteral("1") : QStringLiteral("0"));
+    rows.setCellColour(r, marked ? MarkColour : rows.similarityColour(r));
+}
+
+void TitleMatching::chooseSlot(FoundRows &rows, int current, int slot)
+{
+    if (!validRow(rows, current) || slot < 0 || slot >= FoundSlotCount)
+        return;
+    rows.setCell(FoundChosenSlot, current, QString::number(slot));
+    if (rows.searched)
+        Priradit_film(rows, current, 0);
+    Zazelenat(rows, current);
+}
+
+void TitleMatching::Priradit_film(FoundRows &rows, int current, int mode)
+{
+    if (!validRow(rows, current))
+        return;
+    const int slot = qBound(0, rows.cell(FoundChosenSlot, current).toInt(), FoundSlotCount - 1);
+    rows.setCell(FoundMovie, current, rows.cell(slotTitleColumn(slot), current));
+
+    const bool currentMarked = rows.cell(FoundMarked, current) == QLatin1String("1");
+    if (mode == 2 && currentMarked && rows.markedRowCount() > 1) {
+        for (int r = 1; r <= rows.count(); ++r) {
+            if (r == current || rows.cell(FoundMarked, r) != QLatin1String("1"))
+                continue;
+            copyResults(rows, current, r);
+            clearPending(rows, r);
+            setMarked(rows, r, false);
+            Zazelenat(rows, r);
+        }
+    }
+    if (mode == 1 || mode == 2)
+        setMarked(rows, current, false);
+    Zazelenat(rows, current);
+    Zabarvit_text_vyberu(rows, current);
+}
+
+int TitleMatching::shareResults(FoundRows &rows, int r)
+{
+    if (!validRow(rows, r))
+        return r;
+    while (r < rows.count() && rows.cell(FoundFile, r + 1) == rows.cell(FoundFile, r)) {
+        copyResults(rows, r, r + 1);
+        clearPending(rows, r + 1);
+        setMarked(rows, r + 1, false);
+        ++r;
+        Zazelenat(rows, r);
+    }
+    return r;
+}
+
+QString TitleMatching::titleByFileName(const QString &itemPath)
+{
+    const auto lastComponent = [](QStringView p) { return p.mid(p.lastIndexOf(u'/') + 1); };
+    const auto parentOf = [](QStringView p) {
+        const qsizetype slash = p.lastIndexOf(u'/');
+        return slash < 0 ? QStringView() : p.left(slash);
+    };
+    const QStringView path = itemPath;
+    const QStringView name = lastComponent(path);
+
+    // A DVD: the name of the item is VIDEO_TS.IFO; its folder, or the folder above a folder
+    // named VIDEO_TS, is the movie. Both ignore case, as the file title of a DVD does: a
+    // lower-case copy "video_ts/video_ts.ifo" must not give the title "video_ts".
+    if (name.compare(QLatin1String("VIDEO_TS.IFO"), Qt::CaseInsensitive) == 0) {
+        const QStringView folder = parentOf(path);
+        if (lastComponent(folder).compare(QLatin1String("VIDEO_TS"), Qt::CaseInsensitive) == 0)
+            return lastComponent(parentOf(folder)).toString();
+        return lastComponent(folder).toString();
+    }
+    if (name.left(4).compare(QLatin1String("BDMV"), Qt::CaseInsensitive) == 0)
+        return lastComponent(parentOf(path)).toString();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return (dot > 0 ? name.left(dot) : name).toString();
+}

@@ -1,0 +1,327 @@
+#include "common/testmain.h"
+#include "intake/titlematching.h"
+
+#include <QColor>
+#include <QTest>
+
+namespace {
+
+// A row with a file title and the four found movies "<title> k", chosen slot 0.
+int addRow(FoundRows &rows, const QString &fileTitle, const QStringList &slotTitles = {})
+{
+    const int r = rows.append(fileTitle, QStringLiteral("/m/") + fileTitle + QStringLiteral(".avi (1)"));
+    for (int s = 0; s < FoundSlotCount; ++s) {
+        rows.setCell(slotTitleColumn(s), r, slotTitles.value(s));
+        rows.setCell(slotInfoColumn(s), r, slotTitles.value(s).isEmpty() ? QString() : QStringLiteral("2001 - D%1").arg(s));
+        rows.setCell(slotIdColumn(s), r, slotTitles.value(s).isEmpty() ? QString() : QStringLiteral("00000%1%2").arg(r).arg(s));
+    }
+    return r;
+}
+
+// The columns that carry a row's found movies: found title, slots, chosen slot, search rest.
+QList<int> resultColumns()
+{
+    QList<int> cols{FoundMovie, FoundChosenSlot, FoundRest};
+    for (int c = slotTitleColumn(0); c <= slotIdColumn(FoundSlotCount - 1); ++c)
+        cols << c;
+    return cols;
+}
+
+QString rgb(const QColor &c)
+{
+    return QStringLiteral("%1,%2,%3").arg(c.red()).arg(c.green()).arg(c.blue());
+}
+
+} // namespace
+
+class TestTitleMatching : public QObject
+{
+    Q_OBJECT
+private slots:
+    void stripDiacritics_data();
+    void stripDiacritics();
+    void similarity_data();
+    void similarity();
+    void colours_data();
+    void colours();
+    void colouringRows();
+    void selectionText_data();
+    void selectionText();
+    void rowColoursFollowRemovedRows();
+    void chooseSlot();
+    void assignModes_data();
+    void assignModes();
+    void sharedResults();
+    void titleByFileName_data();
+    void titleByFileName();
+};
+
+void TestTitleMatching::stripDiacritics_data()
+{
+    QTest::addColumn<QString>("in");
+    QTest::addColumn<QString>("out");
+    QTest::newRow("Pelíšky") << "Pelíšky" << "Pelisky";
+    QTest::newRow("the whole table") << "ÁáÉéÍíÓóÚúČčĎďĚěŇňÝýŘřŠšŤťŮůŽž"
+                                     << "AaEeIiOoUuCcDdEeNnYyRrSsTtUuZz";
+    QTest::newRow("Polish letters stay") << "Łódź, Gdańsk, Żółć" << "Łodź, Gdańsk, Żołć";
+    QTest::newRow("German letters stay") << "Das Mädchen über Straße" << "Das Mädchen über Straße";
+    QTest::newRow("decomposed letters") << QString::fromUtf8("Peli\xcc\x81s\xcc\x8cky") << "Pelisky";
+    QTest::newRow("nothing else changes") << "Alien_(1979).x264-GRP [CZ]" << "Alien_(1979).x264-GRP [CZ]";
+}
+
+void TestTitleMatching::stripDiacritics()
+{
+    QFETCH(QString, in);
+    QFETCH(QString, out);
+    QCOMPARE(TitleMatching::stripDiacritics(in), out);
+}
+
+void TestTitleMatching::similarity_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("found");
+    QTest::addColumn<double>("s");
+    QTest::newRow("equal") << "Alien" << "Alien" << 1.0;
+    QTest::newRow("found title empty") << "Alien" << "" << 0.0;
+    QTest::newRow("both empty") << "" << "" << 1.0;
+    QTest::newRow("file title empty") << "" << "Alien" << 0.0;
+    QTest::newRow("case counts") << "alien" << "Alien" << 0.8;
+    QTest::newRow("found title longer") << "Matrix" << "The Matrix" << 0.6;
+    QTest::newRow("file title longer") << "The Matrix" << "Matrix" << 0.6;
+    QTest::newRow("repeated letters consume one each") << "aab" << "ab" << 1.0 - 1.0 / 3.0;
+    QTest::newRow("letters of the shorter not in the longer") << "xyz" << "Alien" << 0.0;
+    QTest::newRow("diacritics are other letters") << "Pelisky" << "Pelíšky" << 1.0 - 2.0 / 7.0;
+    QTest::newRow("same length: the file title is the longer") << "abcd" << "abxy" << 0.5;
+}
+
+void TestTitleMatching::similarity()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, found);
+    QFETCH(double, s);
+    QCOMPARE(TitleMatching::Shoda(file, found), s);
+}
+
+void TestTitleMatching::colours_data()
+{
+    QTest::addColumn<double>("s");
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("exact") << 1.0 << "0,255,0" << "0,128,0";
+    QTest::newRow("none") << 0.0 << "255,255,255" << "0,0,0";
+    QTest::newRow("half") << 0.5 << "223,255,223" << "0,32,0";
+    QTest::newRow("alien/Alien") << 0.8 << "173,255,173" << "0,81,0";
+    // s * s * 128 = 4.5 and 0.5: halves go to the even neighbour.
+    QTest::newRow("half rounds to even 4") << 0.1875 << "251,255,251" << "0,4,0";
+    QTest::newRow("half rounds to even 0") << 0.0625 << "255,255,255" << "0,0,0";
+}
+
+void TestTitleMatching::colours()
+{
+    QFETCH(double, s);
+    QFETCH(QString, cell);
+    QFETCH(QString, text);
+    const TitleMatching::Colours c = TitleMatching::coloursFor(s);
+    QCOMPARE(rgb(c.cell), cell);
+    QCOMPARE(rgb(c.selectionText), text);
+}
+
+void TestTitleMatching::colouringRows()
+{
+    FoundRows rows;
+    const int r = addRow(rows, "alien");
+    rows.setCell(FoundMovie, r, "Alien");
+    TitleMatching::Zazelenat(rows, r);
+    QCOMPARE(rgb(rows.similarityColour(r)), QString("173,255,173"));
+    QCOMPARE(rgb(rows.cellColour(r)), QString("173,255,173"));
+    QCOMPARE(rgb(rows.selectionTextColour), QString("0,81,0"));
+
+    // A marked row shows the mark colour; its similarity colour is still kept.
+    TitleMatching::setMarked(rows, r, true);
+    QCOMPARE(rgb(rows.cellColour(r)), QString("255,127,127"));
+    rows.setCell(FoundMovie, r, "alien");
+    TitleMatching::Zazelenat(rows, r);
+    QCOMPARE(rgb(rows.similarityColour(r)), QString("0,255,0"));
+    QCOMPARE(rgb(rows.cellColour(r)), QString("255,127,127"));
+    QCOMPARE(rgb(rows.selectionTextColour), QString("0,81,0"));  // untouched while marked
+    TitleMatching::setMarked(rows, r, false);
+    QCOMPARE(rgb(rows.cellColour(r)), QString("0,255,0"));
+
+    // In series mode rows are not coloured.
+    rows.seriesMode = true;
+    rows.setCell(FoundMovie, r, "");
+    TitleMatching::Zazelenat(rows, r);
+    QCOMPARE(rgb(rows.similarityColour(r)), QString("0,255,0"));
+}
+
+void TestTitleMatching::selectionText_data()
+{
+    QTest::addColumn<QString>("fileTitle");
+    QTest::addColumn<QString>("foundTitle");
+    QTest::addColumn<bool>("marked");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("exact") << "Alien" << "Alien" << false << "0,128,0";
+    QTest::newRow("none") << "Alien" << "" << false << "0,0,0";
+    QTest::newRow("half, from the red part") << "abcd" << "abxy" << false << "0,32,0";
+    QTest::newRow("0.8, from the red part") << "alien" << "Alien" << false << "0,82,0";
+    QTest::newRow("marked") << "Alien" << "Alien" << true << "255,0,0";
+}
+
+void TestTitleMatching::selectionText()
+{
+    QFETCH(QString, fileTitle);
+    QFETCH(QString, foundTitle);
+    QFETCH(bool, marked);
+    QFETCH(QString, text);
+    FoundRows rows;
+    addRow(rows, "other");
+    const int r = addRow(rows, fileTitle);
+    rows.setCell(FoundMovie, r, foundTitle);
+    TitleMatching::Zazelenat(rows, r);
+    TitleMatching::setMarked(rows, r, marked);
+    rows.selectionTextColour = QColor(1, 2, 3);
+    TitleMatching::Zabarvit_text_vyberu(rows, r);
+    QCOMPARE(rgb(rows.selectionTextColour), text);
+}
+
+void TestTitleMatching::rowColoursFollowRemovedRows()
+{
+    FoundRows rows;
+    const int a = addRow(rows, "Alien");
+    const int b = addRow(rows, "Heat");
+    rows.setCell(FoundMovie, a, "Alien");
+    TitleMatching::Zazelenat(rows, a);
+    TitleMatching::setMarked(rows, b, true);
+    rows.remove(a);
+    QCOMPARE(rows.cell(FoundFile, 1), QString("Heat"));
+    QCOMPARE(rgb(rows.cellColour(1)), QString("255,127,127"));
+    QCOMPARE(rgb(rows.similarityColour(1)), QString("255,255,255"));
+}
+
+void TestTitleMatching::chooseSlot()
+{
+    FoundRows rows;
+    const int r = addRow(rows, "Alien", {"Aliens", "Alien", "Alien 3", ""});
+    // Before the batch is searched a choice assigns nothing.
+    TitleMatching::chooseSlot(rows, r, 1);
+    QCOMPARE(rows.cell(FoundChosenSlot, r), QString("1"));
+    QCOMPARE(rows.cell(FoundMovie, r), QString());
+    rows.searched = true;
+    TitleMatching::chooseSlot(rows, r, 1);
+    QCOMPARE(rows.cell(FoundMovie, r), QString("Alien"));
+    QCOMPARE(rgb(rows.cellColour(r)), QString("0,255,0"));
+    QCOMPARE(rgb(rows.selectionTextColour), QString("0,128,0"));
+    TitleMatching::chooseSlot(rows, r, 3);
+    QCOMPARE(rows.cell(FoundMovie, r), QString());
+    QCOMPARE(rgb(rows.cellColour(r)), QString("255,255,255"));
+}
+
+void TestTitleMatching::assignModes_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("currentMarked");
+    QTest::addColumn<bool>("othersTakeOver");
+    QTest::addColumn<bool>("currentUnmarked");
+    QTest::newRow("mode 0") << 0 << true << false << false;
+    QTest::newRow("mode 1") << 1 << true << false << true;
+    QTest::newRow("mode 2, current marked") << 2 << true << true << true;
+    QTest::newRow("mode 2, current not marked") << 2 << false << false << true;
+}
+
+void TestTitleMatching::assignModes()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, currentMarked);
+    QFETCH(bool, othersTakeOver);
+    QFETCH(bool, currentUnmarked);
+    FoundRows rows;
+    rows.searched = true;
+    const int cd1 = addRow(rows, "Film CD1", {"Film", "Film 2"});
+    const int cd2 = addRow(rows, "Film CD2", {"Other"});
+    const int plain = addRow(rows, "Heat", {"Heat"});
+    const int cur = addRow(rows, "Film", {"The Film", "Film", "Film 3", "Film 4"});
+    rows.setCell(FoundRest, cur, "<ImdbEntity rest");
+    rows.setCell(FoundChosenSlot, cur, "1");
+    rows.setCell(FoundPending, cd2, "0");
+    rows.pendingCount = 3;
+    TitleMatching::setMarked(rows, cd1, true);
+    TitleMatching::setMarked(rows, cd2, true);
+    TitleMatching::setMarked(rows, cur, currentMarked);
+
+    TitleMatching::Priradit_film(rows, cur, mode);
+    QCOMPARE(rows.cell(FoundMovie, cur), QString("Film"));
+    QCOMPARE(rows.cell(FoundMarked, cur), QString(currentUnmarked || !currentMarked ? "0" : "1"));
+    for (int r : {cd1, cd2}) {
+        if (othersTakeOver) {
+            for (int c : resultColumns())
+                QCOMPARE(rows.cell(c, r), rows.cell(c, cur));
+            QVERIFY(rows.cell(FoundItem, r) != rows.cell(FoundItem, cur));
+            QCOMPARE(rows.cell(FoundMarked, r), QString("0"));
+            QCOMPARE(rows.cell(FoundPending, r), QString("0"));
+            QCOMPARE(rgb(rows.cellColour(r)), QString("223,255,223"));  // "Film CD1" and "Film": 0.5
+        } else {
+            QCOMPARE(rows.cell(FoundMarked, r), QString("1"));
+            QVERIFY(rows.cell(FoundMovie, r).isEmpty());
+            QCOMPARE(rgb(rows.cellColour(r)), QString("255,127,127"));
+        }
+    }
+    QCOMPARE(rows.pendingCount, othersTakeOver ? 2 : 3);  // cd2 was not waiting
+    QCOMPARE(rows.cell(FoundMovie, plain), QString());
+    QCOMPARE(rows.cell(FoundMarked, plain), QString("0"));
+    const bool stillMarked = rows.cell(FoundMarked, cur) == "1";
+    QCOMPARE(rgb(rows.selectionTextColour), stillMarked ? QString("255,0,0") : QString("0,128,0"));
+}
+
+void TestTitleMatching::sharedResults()
+{
+    FoundRows rows;
+    const int a1 = addRow(rows, "Alien", {"Alien", "Aliens"});
+    const int a2 = addRow(rows, "Alien");
+    const int a3 = addRow(rows, "Alien");
+    const int lower = addRow(rows, "alien");
+    const int a4 = addRow(rows, "Alien");
+    rows.setCell(FoundMovie, a1, "Alien");
+    rows.setCell(FoundRest, a1, "rest");
+    rows.setCell(FoundPending, a1, "0");
+    rows.pendingCount = 4;
+    TitleMatching::setMarked(rows, a3, true);
+
+    QCOMPARE(TitleMatching::shareResults(rows, a1), a3);
+    for (int r : {a2, a3}) {
+        for (int c : resultColumns())
+            QCOMPARE(rows.cell(c, r), rows.cell(c, a1));
+        QCOMPARE(rows.cell(FoundPending, r), QString("0"));
+        QCOMPARE(rows.cell(FoundMarked, r), QString("0"));
+        QCOMPARE(rgb(rows.cellColour(r)), QString("0,255,0"));
+    }
+    QCOMPARE(rows.pendingCount, 2);
+    for (int r : {lower, a4}) {
+        QCOMPARE(rows.cell(FoundPending, r), QString("1"));
+        QVERIFY(rows.cell(slotTitleColumn(0), r).isEmpty());
+    }
+    QCOMPARE(TitleMatching::shareResults(rows, a4), a4);  // the last row: nothing follows
+}
+
+void TestTitleMatching::titleByFileName_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("file") << "/m/Movies/Alien (1979).avi" << "Alien (1979)";
+    QTest::newRow("file without extension") << "/m/Movies/Alien" << "Alien";
+    QTest::newRow("DVD") << "/d/Film/VIDEO_TS/VIDEO_TS.IFO" << "Film";
+    QTest::newRow("DVD in its movie folder") << "/d/Film/VIDEO_TS.IFO" << "Film";
+    QTest::newRow("DVD with lower-case names") << "/d/Film/video_ts/video_ts.ifo" << "Film";
+    QTest::newRow("longer name is a file") << "/d/Film/MYVIDEO_TS.IFO" << "MYVIDEO_TS";
+    QTest::newRow("Blu-ray") << "/e/Film/BDMV" << "Film";
+    QTest::newRow("non-ASCII") << "/m/Pelíšky.mkv" << "Pelíšky";
+}
+
+void TestTitleMatching::titleByFileName()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, title);
+    QCOMPARE(TitleMatching::titleByFileName(path), title);
+}
+
+RK_TEST_CLASS(TestTitleMatching);
+#include "tst_titlematching.moc"
