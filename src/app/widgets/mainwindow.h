@@ -47,6 +47,8 @@ public:
     QMenu *otherMenu() const { return m_otherMenu; }
     // Replaces the dialogs (tests answer through a scripted prompter).
     void setPrompter(Prompter *prompter);
+    Prompter &prompter() const;
+    QString dataFolder() const { return m_dataFolder; }
     // The addresses the IMDb buttons open go here instead of the desktop browser (tests).
     void setUrlOpener(std::function<void(const QUrl &)> opener) { m_openUrl = std::move(opener); }
 
@@ -119,7 +121,6 @@ private:
     void restartHoverTimer();
     void jumpToHoverRow();
     void noteEdited(const QString &text);
-    Prompter &prompter() const;
 
     QString m_settingsPath;
     QString m_dataFolder;
