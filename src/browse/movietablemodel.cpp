@@ -4,28 +4,66 @@
 
 #include <QBrush>
 
+#include <algorithm>
+
 MovieTableModel::MovieTableModel(QObject *parent) : QAbstractTableModel(parent) {}
 
 void MovieTableModel::reset(const std::function<void(MovieTable &)> &change)
 {
     beginResetModel();
     change(m_table);
+    // Rows may have moved or gone: the filter must be computed again by whoever turns it on.
+    m_filtered = false;
+    m_shown.clear();
     endResetModel();
 }
 
 void MovieTableModel::editRow(int row, const std::function<void(MovieTable &)> &change)
 {
     change(m_table);
-    emit dataChanged(index(row - 1, 0), index(row - 1, ColumnCount - 1));
+    const int v = viewRow(row);
+    if (v >= 0)
+        emit dataChanged(index(v, 0), index(v, ColumnCount - 1));
 }
 
 void MovieTableModel::setCell(int col, int row, const QString &text)
 {
     m_table.setCell(col, row, text);
-    if (row == 0)
+    if (row == 0) {
         emit headerDataChanged(Qt::Horizontal, col, col);
-    else
-        emit dataChanged(index(row - 1, col), index(row - 1, col));
+        return;
+    }
+    const int v = viewRow(row);
+    if (v >= 0)
+        emit dataChanged(index(v, col), index(v, col));
+}
+
+void MovieTableModel::setShownRows(QVector<int> rows)
+{
+    beginResetModel();
+    m_shown = std::move(rows);
+    m_filtered = true;
+    endResetModel();
+}
+
+void MovieTableModel::clearFilter()
+{
+    if (!m_filtered)
+        return;
+    beginResetModel();
+    m_filtered = false;
+    m_shown.clear();
+    endResetModel();
+}
+
+int MovieTableModel::viewRow(int tableRow) const
+{
+    if (tableRow < 1 || tableRow > m_table.movieCount())
+        return -1;
+    if (!m_filtered)
+        return tableRow - 1;
+    const auto it = std::lower_bound(m_shown.cbegin(), m_shown.cend(), tableRow);
+    return it != m_shown.cend() && *it == tableRow ? int(it - m_shown.cbegin()) : -1;
 }
 
 void MovieTableModel::setHeaders(bool seenWithDate, const QStringList &customNames)
@@ -38,10 +76,13 @@ void MovieTableModel::setHeaders(bool seenWithDate, const QStringList &customNam
     emit headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
 }
 
-// The grid shows rows 1..N of the table; an empty list still shows its one empty row.
+// The grid shows rows 1..N of the table, or those the filter lets through; an empty list still
+// shows its one empty row.
 int MovieTableModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_table.rowCount() - 1;
+    if (parent.isValid())
+        return 0;
+    return m_filtered ? int(m_shown.size()) : m_table.rowCount() - 1;
 }
 
 int MovieTableModel::columnCount(const QModelIndex &parent) const
@@ -53,7 +94,7 @@ QVariant MovieTableModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid())
         return {};
-    const int row = index.row() + 1;
+    const int row = tableRow(index.row());
     const int col = index.column();
     // The one empty row of an empty list shows nothing at all.
     if (m_table.movieCount() == 0 && role != RawTextRole)

@@ -405,7 +405,7 @@ int MainWindow::currentRow() const { return m_grid->currentTableRow(); }
 int MainWindow::topRow() const
 {
     const int r = m_grid->rowAt(0);
-    return r < 0 ? 1 : r + 1;
+    return r < 0 ? 1 : m_model.tableRow(r);
 }
 
 void MainWindow::filterOff()
@@ -431,8 +431,9 @@ void MainWindow::filterOnAndReselect(const QString &rememberedId, int remembered
 
 void MainWindow::selectRow(int row)
 {
-    if (row >= 1 && row <= m_document->table().movieCount())
-        m_grid->setCurrentIndex(m_model.index(row - 1, 0));
+    const int v = m_model.viewRow(row);
+    if (v >= 0)
+        m_grid->setCurrentIndex(m_model.index(v, 0));
 }
 
 void MainWindow::showAllColumns()
@@ -639,7 +640,7 @@ void MainWindow::onHoverMoved(int row, int column)
     // A move cancels a scheduled jump; the periodic check starts again when the pointer rests on
     // another row than at the last jump.
     m_hoverJump.stop();
-    const int offset = row - topRow();
+    const int offset = m_model.viewRow(row) - m_grid->rowAt(0);
     if (!m_hoverTick.isActive() && row > 0 && offset != m_lastJumpOffset)
         restartHoverTimer();
 }
@@ -650,7 +651,7 @@ void MainWindow::jumpToHoverRow()
     const int row = m_grid->hoverRow();
     if (!isEnabled() || !m_grid->isEnabled() || row == 0 || row == m_grid->currentTableRow())
         return;
-    m_lastJumpOffset = row - topRow();
+    m_lastJumpOffset = m_model.viewRow(row) - m_grid->rowAt(0);
     selectRow(row);
     refresh();
     m_grid->setFocus();

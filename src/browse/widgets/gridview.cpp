@@ -45,7 +45,7 @@ void GridView::updateHoverColors()
 int GridView::currentTableRow() const
 {
     const QModelIndex i = currentIndex();
-    return i.isValid() && m_model.table().movieCount() > 0 ? i.row() + 1 : 0;
+    return i.isValid() && m_model.table().movieCount() > 0 ? m_model.tableRow(i.row()) : 0;
 }
 
 int GridView::visibleRowCount() const
@@ -56,7 +56,10 @@ int GridView::visibleRowCount() const
 
 void GridView::centreCurrentRow()
 {
-    const int top = MovieDetails::centredTopRow(currentTableRow(), m_model.table().movieCount() + 1,
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return;
+    const int top = MovieDetails::centredTopRow(current.row() + 1, m_model.shownCount() + 1,
                                                 visibleRowCount());
     if (top > 0)
         verticalScrollBar()->setValue(top - 1);
@@ -67,7 +70,7 @@ void GridView::mouseMoveEvent(QMouseEvent *event)
     const QPoint p = event->position().toPoint();
     const QModelIndex i = indexAt(p);
     m_pointer = p;
-    m_hoverRow = i.isValid() && m_model.table().movieCount() > 0 ? i.row() + 1 : 0;
+    m_hoverRow = i.isValid() && m_model.table().movieCount() > 0 ? m_model.tableRow(i.row()) : 0;
     m_hoverColumn = i.isValid() ? i.column() : -1;
     if (m_settings.myRating || m_settings.highlightOnHover)
         m_repaint.start();
@@ -100,7 +103,7 @@ GridDelegate::GridDelegate(GridView *view)
 GridDelegate::Stars GridDelegate::starsFor(const QModelIndex &index, const QRect &cell) const
 {
     const MovieTable &t = m_view->movies().table();
-    const int row = index.row() + 1;
+    const int row = m_view->movies().tableRow(index.row());
     const QString &text = t.cell(ColMyRating, row);
     const int value = GridDisplay::ratingStars(text);
     const QPoint p = m_view->pointer();
@@ -123,7 +126,7 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                          const QModelIndex &index) const
 {
     const MovieTable &t = m_view->movies().table();
-    const int row = index.row() + 1;
+    const int row = m_view->movies().tableRow(index.row());
     const int col = index.column();
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
