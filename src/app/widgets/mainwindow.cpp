@@ -98,7 +98,14 @@ MainWindow::MainWindow(const QString &settingsPath, const QString &dataFolder,
             qOverload<>(&QWidget::update));
 
     buildOtherMenu();
+    buildGridMenu();
     buildShortcuts();
+    connect(m_grid, &GridView::marksChanged, this, &MainWindow::marksChanged);
+    connect(m_grid, &GridView::ratingCleared, this, [this] { m_document->setModified(true); });
+    connect(m_grid, &GridView::contextMenuRequested, this, [this](const QPoint &at) {
+        refresh();
+        m_gridMenu->popup(at);
+    });
     setAcceptDrops(true);
 
     m_opening = new ProgressWindow(ProgressWindow::Opening, this);
@@ -201,6 +208,33 @@ void MainWindow::buildOtherMenu()
     connect(m_saveAction, &QAction::triggered, this,
             [this] { m_document->save(ListDocument::SaveMode::Dialog); });
     connect(m_backupsAction, &QAction::triggered, this, &MainWindow::showBackups);
+}
+
+void MainWindow::buildGridMenu()
+{
+    m_gridMenu = new QMenu(this);
+    const QStringList entries{QStringLiteral("&Copy"), QStringLiteral("&Paste"),
+                              QStringLiteral("&Remove"), QStringLiteral("Remove and &delete files"),
+                              QStringLiteral("&Update"), QStringLiteral("Se&nd my rating"),
+                              QStringLiteral("Change the &title"), QStringLiteral("Change the &original title"),
+                              QStringLiteral("Rename &files"), QStringLiteral("Change the &location of files"),
+                              QStringLiteral("&Export / Print...")};
+    for (const QString &e : entries)
+        m_gridMenu->addAction(e)->setEnabled(false);
+    // "Remove" presses the toolbar's "Remove" and follows its state.
+    QAction *remove = m_gridMenu->actions().at(2);
+    QPushButton *removeButton = m_toolbar[3];
+    connect(remove, &QAction::triggered, removeButton, &QPushButton::click);
+    connect(m_gridMenu, &QMenu::aboutToShow, this,
+            [remove, removeButton] { remove->setEnabled(removeButton->isEnabled()); });
+}
+
+void MainWindow::marksChanged()
+{
+    // "Remove" acts on the marked movies: it is there exactly while some are marked.
+    const bool any = m_document->table().markedCount() > 0;
+    m_toolbar[3]->setEnabled(any);
+    m_grid->viewport()->update();
 }
 
 void MainWindow::buildShortcuts()
@@ -463,6 +497,7 @@ void MainWindow::enableMovieControls(bool selectFirst)
     m_panel->enableControls();
     m_sidebar->caption()->setVisible(m_settings.actorsWithPhotos);
     m_toolbar[6]->setEnabled(false);  // statistics come with their own feature
+    m_toolbar[3]->setEnabled(m_document->table().markedCount() > 0);
     if (m_document->isModified())
         m_saveAction->setEnabled(true);
     if (selectFirst || !m_grid->currentIndex().isValid())
@@ -478,6 +513,7 @@ void MainWindow::disableMovieControls()
     m_sidebar->clear();
     m_sidebar->caption()->hide();
     m_saveAction->setEnabled(false);
+    m_toolbar[3]->setEnabled(false);
     m_grid->setEnabled(false);
 }
 

@@ -45,6 +45,7 @@ public:
     QPushButton *button(const QString &caption) const;
     QPushButton *actorsButton() const { return m_actors; }
     QMenu *otherMenu() const { return m_otherMenu; }
+    QMenu *gridMenu() const { return m_gridMenu; }
     // Replaces the dialogs (tests answer through a scripted prompter).
     void setPrompter(Prompter *prompter);
     Prompter &prompter() const;
@@ -106,6 +107,8 @@ protected:
 private:
     void buildToolbar();
     void buildOtherMenu();
+    void buildGridMenu();
+    void marksChanged();
     void buildShortcuts();
     void applyWindowSettings();
     void storeWindowSettings();
@@ -145,6 +148,7 @@ private:
     QPushButton *m_settingsButton = nullptr;
     QPushButton *m_actors = nullptr;
     QMenu *m_otherMenu = nullptr;
+    QMenu *m_gridMenu = nullptr;
     QAction *m_saveAction = nullptr;
     QAction *m_backupsAction = nullptr;
     ProgressWindow *m_opening = nullptr;

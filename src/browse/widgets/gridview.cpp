@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QKeyEvent>
+#include <QContextMenuEvent>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -32,7 +34,191 @@ GridView::GridView(MovieTableModel &model, const Settings &settings, QWidget *pa
     m_repaint.setSingleShot(true);
     m_repaint.setInterval(10);
     connect(&m_repaint, &QTimer::timeout, viewport(), qOverload<>(&QWidget::update));
+    m_longPress.setSingleShot(true);
+    m_longPress.setInterval(LongPressMs);
+    connect(&m_longPress, &QTimer::timeout, this, &GridView::longPressFired);
+    // The context menu opens only by a long press or the menu key, never by a plain right click.
+    setContextMenuPolicy(Qt::DefaultContextMenu);
     updateHoverColors();
+}
+
+int GridView::movieRowAt(const QPoint &viewportPos) const
+{
+    const QModelIndex i = indexAt(viewportPos);
+    return i.isValid() && m_model.table().movieCount() > 0 ? m_model.tableRow(i.row()) : 0;
+}
+
+void GridView::setMarked(int row, bool marked)
+{
+    if (row < 1 || row > m_model.table().movieCount() || m_model.table().isMarked(row) == marked)
+        return;
+    m_model.editRow(row, [row, marked](MovieTable &t) { t.setMarked(row, marked); });
+    emit marksChanged();
+}
+
+void GridView::toggleMark(int row)
+{
+    if (row >= 1 && row <= m_model.table().movieCount())
+        setMarked(row, !m_model.table().isMarked(row));
+}
+
+void GridView::markAllShown(bool marked)
+{
+    if (m_model.table().movieCount() == 0)
+        return;
+    for (int v = 0; v < m_model.shownCount(); ++v) {
+        const int row = m_model.tableRow(v);
+        if (m_model.table().isMarked(row) != marked)
+            m_model.editRow(row, [row, marked](MovieTable &t) { t.setMarked(row, marked); });
+    }
+    emit marksChanged();
+}
+
+void GridView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::RightButton) {
+        QTableView::mousePressEvent(event);
+        return;
+    }
+    const QPoint p = event->position().toPoint();
+    const int row = movieRowAt(p);
+    const int col = columnAt(p.x());
+    if (row == 0)
+        return;
+    if (col <= ColRating) {
+        m_pointer = p;
+        toggleMark(row);
+        m_dragging = true;
+        m_dragMarks = m_model.table().isMarked(row);
+        m_dragStart = m_dragLast = row;
+        m_pressRow = row;
+        m_pressPoint = p;
+        m_longPress.start();
+        return;
+    }
+    switch (col) {
+    case ColMyRating: {
+        const MovieTable &t = m_model.table();
+        const QVector<int> rows = t.rowsToActOn(row);
+        for (int r : rows)
+            m_model.setCell(ColMyRating, r, QString());
+        emit ratingCleared();
+        viewport()->update();
+        break;
+    }
+    case ColSeen:
+        setCurrentIndex(m_model.index(m_model.viewRow(row), ColTitle));
+        emit seenDateRequested(row);
+        break;
+    case ColCustom1:
+    case ColCustom2:
+    case ColCustom3:
+        setCurrentIndex(m_model.index(m_model.viewRow(row), ColTitle));
+        emit customColumnRequested(row, col);
+        break;
+    default:
+        break;
+    }
+}
+
+void GridView::dragOnto(int row)
+{
+    if (!m_dragging || row == 0 || row == m_dragStart || row == m_dragLast)
+        return;
+    if (m_model.table().isMarked(row) != m_dragMarks)
+        setMarked(row, m_dragMarks);
+    m_dragLast = row;
+}
+
+void GridView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::RightButton) {
+        m_dragging = false;
+        m_dragLast = 0;
+        cancelLongPress();
+        return;
+    }
+    QTableView::mouseReleaseEvent(event);
+}
+
+void GridView::cancelLongPress()
+{
+    m_longPress.stop();
+    m_pressRow = 0;
+}
+
+void GridView::longPressFired()
+{
+    const QPoint at = m_pointer;
+    const int row = movieRowAt(at);
+    if (row == 0 || row != m_pressRow)
+        return;
+    setMarked(row, true);
+    m_dragging = false;
+    emit contextMenuRequested(viewport()->mapToGlobal(at + QPoint(10, 10)));
+}
+
+void GridView::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Insert) {
+        // One toggle per press, however long the key is held.
+        if (!event->isAutoRepeat() && !m_insertHeld)
+            toggleMark(currentTableRow());
+        m_insertHeld = true;
+        return;
+    }
+    if (event->modifiers() == Qt::ControlModifier && (key == Qt::Key_A || key == Qt::Key_Q)) {
+        markAllShown(key == Qt::Key_A);
+        return;
+    }
+    if ((key == Qt::Key_Up || key == Qt::Key_Down) && m_dragging && m_hoverRow > 0) {
+        // During a right drag the arrow keys carry the drag to the neighbouring row.
+        const int v = m_model.viewRow(m_hoverRow) + (key == Qt::Key_Up ? -1 : 1);
+        if (v >= 0 && v < m_model.shownCount())
+            dragOnto(m_model.tableRow(v));
+    }
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        emit playRequested();
+        return;
+    }
+    const QString text = event->text();
+    if (!text.isEmpty() && text.at(0).unicode() > 32 && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        && text.at(0) != QChar(127)) {
+        emit quickSearch(text);
+        return;
+    }
+    if (key == Qt::Key_Home || key == Qt::Key_End) {
+        if (m_model.shownCount() > 0)
+            setCurrentIndex(m_model.index(key == Qt::Key_Home ? 0 : m_model.shownCount() - 1,
+                                          qMax(0, currentIndex().column())));
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void GridView::keyReleaseEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Insert && !event->isAutoRepeat())
+        m_insertHeld = false;
+    QTableView::keyReleaseEvent(event);
+}
+
+void GridView::contextMenuEvent(QContextMenuEvent *event)
+{
+    // The menu key opens the menu at the pointer when the pointer is over a movie row.
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        const QPoint p = viewport()->mapFromGlobal(QCursor::pos());
+        if (movieRowAt(p) > 0)
+            emit contextMenuRequested(QCursor::pos());
+    }
+    event->accept();
+}
+
+void GridView::focusOutEvent(QFocusEvent *event)
+{
+    cancelLongPress();
+    QTableView::focusOutEvent(event);
 }
 
 void GridView::updateHoverColors()
@@ -72,6 +258,13 @@ void GridView::mouseMoveEvent(QMouseEvent *event)
     m_pointer = p;
     m_hoverRow = i.isValid() && m_model.table().movieCount() > 0 ? m_model.tableRow(i.row()) : 0;
     m_hoverColumn = i.isValid() ? i.column() : -1;
+    if (event->buttons() & Qt::RightButton) {
+        dragOnto(m_hoverRow);
+        if (m_longPress.isActive()
+            && (m_hoverRow != m_pressRow || qAbs(p.x() - m_pressPoint.x()) > 10
+                || qAbs(p.y() - m_pressPoint.y()) > 10))
+            cancelLongPress();
+    }
     if (m_settings.myRating || m_settings.highlightOnHover)
         m_repaint.start();
     emit hoverMoved(m_hoverRow, m_hoverColumn);

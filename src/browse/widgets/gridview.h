@@ -34,17 +34,59 @@ public:
     const MovieTableModel &movies() const { return m_model; }
     const Settings &settings() const { return m_settings; }
 
+    // Marking: the user's own multi-selection in column 24.
+    void setMarked(int row, bool marked);
+    void toggleMark(int row);
+    // Ctrl+A / Ctrl+Q: every shown row.
+    void markAllShown(bool marked);
+    // How long a right press must rest before it marks and opens the context menu.
+    static constexpr int LongPressMs = 500;
+
 signals:
     // The pointer moved over the grid (go-to-hover-row and marking gestures follow it).
     void hoverMoved(int row, int column);
     void currentTableRowChanged(int row);
+    // Marks changed (the marked count, "Remove" and the colours follow).
+    void marksChanged();
+    // A long right press or the menu key asks for the context menu at this screen position.
+    void contextMenuRequested(const QPoint &globalPos);
+    // A character typed in the grid starts a quick search by title.
+    void quickSearch(const QString &text);
+    // Enter in the grid plays the current movie.
+    void playRequested();
+    // A right press on the rating clears it (for the marked rows when the row is marked).
+    void ratingCleared();
+    // A right press on the seen cell or a custom column asks for its entry window.
+    void seenDateRequested(int row);
+    void customColumnRequested(int row, int column);
 
 protected:
     void mouseMoveEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 private:
+    int movieRowAt(const QPoint &viewportPos) const;
+    void dragOnto(int row);
+    void cancelLongPress();
+    void longPressFired();
+
+    // Right-button marking by drag and by long press.
+    bool m_dragging = false;
+    bool m_dragMarks = false;
+    int m_dragStart = 0;
+    int m_dragLast = 0;
+    int m_pressRow = 0;
+    QPoint m_pressPoint;
+    QTimer m_longPress;
+    bool m_insertHeld = false;
+
     MovieTableModel &m_model;
     const Settings &m_settings;
     int m_hoverRow = 0;
