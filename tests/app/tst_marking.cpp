@@ -1,4 +1,6 @@
 #include "app/widgets/mainwindow.h"
+#include "browse/widgets/actorsidebar.h"
+#include "browse/widgets/detailpanel.h"
 #include "browse/widgets/gridview.h"
 #include "common/scriptedprompter.h"
 #include "common/testenv.h"
@@ -6,6 +8,8 @@
 #include "model/listfile.h"
 #include "model/passwordstore.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -88,6 +92,7 @@ private slots:
     void markAllAndNone();
     void rightPressOnRatingClearsMarkedRatings();
     void typingStartsQuickSearch();
+    void altShowsAcceleratorsAndMovesFocus();
 };
 
 void TestMarking::rightDragMarksRows()
@@ -206,6 +211,20 @@ void TestMarking::typingStartsQuickSearch()
     QTest::keyClick(win.grid, Qt::Key_A, Qt::ControlModifier);
     QCOMPARE(search.size(), 1);
     QCOMPARE(search.first().first().toString(), QString("m"));
+}
+
+void TestMarking::altShowsAcceleratorsAndMovesFocus()
+{
+    Window win;
+    QPushButton *play = win.w->detailPanel()->playButton();
+    QCOMPARE(play->text(), QString("Play"));
+    QTest::keyClick(win.grid, Qt::Key_N, Qt::AltModifier);
+    QCOMPARE(play->text(), QString("&Play"));
+    QCOMPARE(win.w->detailPanel()->imdbButton()->text(), QString("IM&Db"));
+    QCOMPARE(win.w->detailPanel()->noteCaption()->text(), QString("&Note:"));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(win.w->detailPanel()->note()));
+    QTest::keyClick(win.w.get(), Qt::Key_R, Qt::AltModifier);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(win.w->sidebar()->peopleFilter()));
 }
 
 RK_TEST_CLASS(TestMarking);

@@ -22,6 +22,8 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -101,6 +103,8 @@ MainWindow::MainWindow(const QString &settingsPath, const QString &dataFolder,
     buildGridMenu();
     buildShortcuts();
     connect(m_grid, &GridView::marksChanged, this, &MainWindow::marksChanged);
+    m_grid->installEventFilter(this);
+    qApp->installEventFilter(this);
     connect(m_grid, &GridView::ratingCleared, this, [this] { m_document->setModified(true); });
     connect(m_grid, &GridView::contextMenuRequested, this, [this](const QPoint &at) {
         refresh();
@@ -229,6 +233,41 @@ void MainWindow::buildGridMenu()
             [remove, removeButton] { remove->setEnabled(removeButton->isEnabled()); });
 }
 
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        // The first key pressed with Alt shows the accelerator forms of the panel's captions;
+        // the shortcut override comes first, so the new mnemonics already catch this key.
+        if (!m_acceleratorCaptions && (key->modifiers() & Qt::AltModifier || key->key() == Qt::Key_Alt)
+            && isActiveWindow())
+            showAcceleratorCaptions();
+    }
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        // With the pointer over the storyline, Up and Down scroll it instead of moving the row.
+        if (watched == m_grid && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)
+            && key->modifiers() == Qt::NoModifier && m_panel->storyline()->underMouse()) {
+            QScrollBar *bar = m_panel->storyline()->verticalScrollBar();
+            bar->setValue(key->key() == Qt::Key_Down ? bar->maximum() : bar->minimum());
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::showAcceleratorCaptions()
+{
+    m_acceleratorCaptions = true;
+    m_panel->playButton()->setText(QStringLiteral("&Play"));
+    m_panel->imdbButton()->setText(QStringLiteral("IM&Db"));
+    m_sidebar->imdbButton()->setText(QStringLiteral("IMD&b"));
+    m_sidebar->caption()->setText(QStringLiteral("Sta&rs:"));
+    m_sidebar->caption()->setBuddy(m_sidebar->peopleFilter());
+    m_panel->noteCaption()->setText(QStringLiteral("&Note:"));
+    m_panel->noteCaption()->setBuddy(m_panel->note());
+}
+
 void MainWindow::marksChanged()
 {
     // "Remove" acts on the marked movies: it is there exactly while some are marked.
@@ -261,10 +300,8 @@ void MainWindow::buildShortcuts()
         if (m_sidebar->imdbButton()->isEnabled() && m_sidebar->isVisible())
             m_sidebar->imdbButton()->click();
     });
-    add(QKeySequence(Qt::ALT | Qt::Key_N), [this] {
-        if (m_panel->note()->isEnabled())
-            m_panel->note()->setFocus();
-    });
+    // Alt+N and Alt+R are the mnemonics of the "Note:" and "Stars:" captions (see
+    // showAcceleratorCaptions).
     add(QKeySequence(Qt::CTRL | Qt::Key_N), [this] {
         if (m_newList->isEnabled())
             m_newList->click();

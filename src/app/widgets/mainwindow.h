@@ -103,6 +103,7 @@ protected:
     void dropEvent(QDropEvent *event) override;
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildToolbar();
@@ -124,6 +125,7 @@ private:
     void restartHoverTimer();
     void jumpToHoverRow();
     void noteEdited(const QString &text);
+    void showAcceleratorCaptions();
 
     QString m_settingsPath;
     QString m_dataFolder;
@@ -159,4 +161,5 @@ private:
     MainLayout::NarrowColumns m_narrow;
     Qt::WindowStates m_stateBeforeMinimise = Qt::WindowNoState;
     bool m_jobRunning = false;
+    bool m_acceleratorCaptions = false;
 };

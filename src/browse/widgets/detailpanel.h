@@ -37,6 +37,7 @@ public:
     QLabel *castCaption() const { return m_castCaption; }
     QPlainTextEdit *storyline() const { return m_storyline; }
     QLineEdit *note() const { return m_note; }
+    QLabel *noteCaption() const { return m_noteCaption; }
     QComboBox *files() const { return m_files; }
     QPushButton *imdbButton() const { return m_imdb; }
     QPushButton *addFileButton() const { return m_addFile; }
