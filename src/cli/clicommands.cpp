@@ -31,6 +31,12 @@ const Command Commands[] = {
     {"scan", "scan FOLDER...",
      "print what the add window finds there (options --filter TEXT, --ext LIST, --list LIST.xls)",
      scan},
+    {"search", "search TITLE",
+     "print the four found movies (title, description, id) and whether more results remain",
+     search},
+    {"fetch", "fetch ID",
+     "print a movie's cells from the site (--title T --description D), or --update LIST.xls",
+     fetch},
 };
 
 void printUsage(FILE *to)

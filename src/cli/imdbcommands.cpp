@@ -1,0 +1,206 @@
+// reelkeeper-cli search and fetch: the title search and the scraping of one movie, against the
+// configured movie site.
+
+#include "cliio.h"
+
+#include "imdb/imdbconnection.h"
+#include "imdb/imdbtext.h"
+#include "imdb/moviescraper.h"
+#include "imdb/titlesearch.h"
+#include "intake/foundrows.h"
+#include "model/listfile.h"
+#include "model/prompter.h"
+#include "model/settings.h"
+
+#include <unistd.h>
+
+namespace cli {
+
+namespace {
+
+// Questions on the terminal. Without one (a pipe, a script) every download question is answered
+// Ignore and every Yes / No question No, so nothing waits for an answer that cannot come.
+class TerminalPrompter : public Prompter
+{
+public:
+    explicit TerminalPrompter(const Io &io) : m_io(io), m_terminal(isatty(fileno(io.in)) == 1) {}
+
+    bool askYesNo(const QString &caption, const QString &text, Icon) override
+    {
+        return ask(caption, text, QStringLiteral("[y]es, [n]o"), QStringLiteral("yn"), u'n')
+               == u'y';
+    }
+    Answer askYesNoCancel(const QString &caption, const QString &text, Icon) override
+    {
+        const QChar c = ask(caption, text, QStringLiteral("[y]es, [n]o, [c]ancel"),
+                            QStringLiteral("ync"), u'c');
+        return c == u'y' ? Answer::Yes : c == u'n' ? Answer::No : Answer::Cancel;
+    }
+    Answer askAbortRetryIgnore(const QString &caption, const QString &text) override
+    {
+        const QChar c = ask(caption, text, QStringLiteral("[a]bort, [r]etry, [i]gnore"),
+                            QStringLiteral("ari"), u'i');
+        return c == u'a' ? Answer::Abort : c == u'r' ? Answer::Retry : Answer::Ignore;
+    }
+    int showMessage(const QString &, const QString &, int defaultIndex, const QStringList &,
+                    Icon) override
+    {
+        return defaultIndex;
+    }
+    void inform(const QString &caption, const QString &text, Icon) override
+    {
+        std::fprintf(m_io.err, "%s: %s\n", qUtf8Printable(caption), qUtf8Printable(text));
+    }
+    QString chooseSaveFile(const QString &, const QString &, const QString &) override
+    {
+        return {};
+    }
+    QString chooseOpenFile(const QString &, const QString &) override { return {}; }
+    QString chooseFolder(const QString &, const QString &) override { return {}; }
+
+private:
+    QChar ask(const QString &caption, const QString &text, const QString &choices,
+              const QString &keys, QChar otherwise)
+    {
+        if (!m_terminal)
+            return otherwise;
+        for (;;) {
+            std::fprintf(m_io.err, "%s: %s %s? ", qUtf8Printable(caption), qUtf8Printable(text),
+                         qUtf8Printable(choices));
+            std::fflush(m_io.err);
+            char line[64];
+            if (!std::fgets(line, sizeof line, m_io.in))
+                return otherwise;
+            const QChar c = QChar(QLatin1Char(line[0])).toLower();
+            if (keys.contains(c))
+                return c;
+        }
+    }
+
+    Io m_io;
+    bool m_terminal;
+};
+
+Sites configuredSites()
+{
+    return SettingsFile::load(SettingsFile::defaultPath()).sites.effective();
+}
+
+// The columns that scraping writes when adding a movie (the own rating needs a login, which
+// the command line never does).
+const int AddedColumns[] = {ColTitle,    ColOriginalTitle, ColGenre,      ColDirector,
+                            ColCountry,  ColYear,          ColLength,     ColRating,
+                            ColCast,     ColMainLength,    ColAltLength,  ColStoryline,
+                            ColImdbId,   ColSeries};
+
+} // namespace
+
+int search(const QStringList &args, const Io &io)
+{
+    if (args.size() != 1 || args.first().isEmpty())
+        return usageError(io, QStringLiteral("search takes one title"));
+    const QString &title = args.first();
+    TerminalPrompter prompter(io);
+    imdb::ImdbConnection connection(configuredSites(), prompter);
+    FoundRows rows;
+    rows.append(title, {});
+    imdb::TitleSearch search(connection, rows);
+    const imdb::TitleSearch::Outcome outcome = search.searchRow(1, title);
+    if (outcome == imdb::TitleSearch::Outcome::Ignored
+        || outcome == imdb::TitleSearch::Outcome::Aborted)
+        return failure(io, title, QStringLiteral("the search answer could not be fetched"), 2);
+
+    QString text;
+    for (int s = 0; s < FoundSlotCount; ++s) {
+        appendEscaped(text, rows.cell(slotTitleColumn(s), 1));
+        text += u'\t';
+        appendEscaped(text, rows.cell(slotInfoColumn(s), 1));
+        text += u'\t';
+        appendEscaped(text, rows.cell(slotIdColumn(s), 1));
+        text += u'\n';
+    }
+    text += imdb::hasMoreResults(rows.cell(FoundRest, 1)) ? QLatin1String("more\tyes\n")
+                                                          : QLatin1String("more\tno\n");
+    if (!writeOut(io.out, text) || std::fflush(io.out) != 0)
+        return failure(io, QStringLiteral("stdout"), QStringLiteral("write error"), 1);
+    return 0;
+}
+
+int fetch(const QStringList &args, const Io &io)
+{
+    QString id, title, description, listPath;
+    bool candidateGiven = false;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        QString *value = a == QLatin1String("--title")         ? &title
+                         : a == QLatin1String("--description") ? &description
+                         : a == QLatin1String("--update")      ? &listPath
+                                                               : nullptr;
+        if (value) {
+            if (++i >= args.size())
+                return usageError(io, QStringLiteral("%1 needs a value").arg(a));
+            *value = args.at(i);
+            candidateGiven = candidateGiven || value != &listPath;
+        } else if (a.startsWith(QLatin1String("--"))) {
+            return usageError(io, QStringLiteral("fetch does not know %1").arg(a));
+        } else if (id.isEmpty()) {
+            id = a;
+        } else {
+            return usageError(io, QStringLiteral("fetch takes one id"));
+        }
+    }
+    if (!imdb::isAllDigits(id))
+        return usageError(io, QStringLiteral("fetch takes the digits of a title id"));
+    if (candidateGiven && !listPath.isEmpty())
+        return usageError(io, QStringLiteral("--title and --description are for a new movie, "
+                                             "not --update"));
+
+    std::vector<MovieRow> list;
+    MovieRow fresh;
+    MovieRow *row = &fresh;
+    if (!listPath.isEmpty()) {
+        QString error;
+        auto rows = ListFile::read(listPath, &error);
+        if (!rows)
+            return failure(io, listPath, error, 2);
+        list = std::move(*rows);
+        row = nullptr;
+        for (size_t r = 1; r < list.size() && !row; ++r)
+            if (list[r][ColImdbId] == id)
+                row = &list[r];
+        if (!row)
+            return failure(io, listPath, QStringLiteral("no movie with the id %1").arg(id), 2);
+    }
+    (*row)[ColImdbId] = id;
+
+    imdb::ScrapeInput input;
+    input.adding = listPath.isEmpty();
+    input.candidateTitle = title;
+    input.candidateDescription = description;
+    const Sites sites = configuredSites();
+    TerminalPrompter prompter(io);
+    imdb::ImdbConnection connection(sites, prompter);
+    imdb::PhotoClient photos(sites);
+    const imdb::ScrapeOutcome outcome = imdb::scrapeMovie(connection, photos, *row, input);
+    if (outcome != imdb::ScrapeOutcome::Done && outcome != imdb::ScrapeOutcome::DoneAbortJob)
+        return failure(io, QStringLiteral("tt") + id,
+                       QStringLiteral("the title page could not be fetched"), 2);
+
+    if (!listPath.isEmpty()) {
+        QString error;
+        if (!ListFile::writeRows(listPath, list, &error))
+            return failure(io, listPath, error, 1);
+        return 0;
+    }
+    QString text;
+    for (int c : AddedColumns) {
+        text += QString::number(c) + u'\t';
+        appendEscaped(text, (*row)[size_t(c)]);
+        text += u'\n';
+    }
+    if (!writeOut(io.out, text) || std::fflush(io.out) != 0)
+        return failure(io, QStringLiteral("stdout"), QStringLiteral("write error"), 1);
+    return 0;
+}
+
+} // namespace cli

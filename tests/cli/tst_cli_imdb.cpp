@@ -1,0 +1,212 @@
+#include "common/siteserver.h"
+#include "common/testenv.h"
+#include "common/testmain.h"
+#include "model/listfile.h"
+
+#include <QFile>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+QByteArray lines(const QStringList &l)
+{
+    return (l.join(u'\n') + u'\n').toUtf8();
+}
+
+} // namespace
+
+class TestCliImdb : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void search_data();
+    void search();
+    void fetchNewMovie();
+    void fetchUpdatesAList();
+    void nothingFetched_data();
+    void nothingFetched();
+    void usageErrors_data();
+    void usageErrors();
+
+private:
+    std::unique_ptr<SiteServer> m_server;
+    std::unique_ptr<SiteEnvironment> m_site;
+    std::unique_ptr<TestHome> m_home;
+};
+
+void TestCliImdb::initTestCase()
+{
+    m_server = std::make_unique<SiteServer>();
+    QVERIFY2(m_server->isRunning(), "the local site server did not start");
+    m_site = std::make_unique<SiteEnvironment>(m_server->url());
+}
+
+void TestCliImdb::cleanupTestCase()
+{
+    m_site.reset();
+    m_server.reset();
+}
+
+void TestCliImdb::init()
+{
+    QVERIFY(m_server->reset());
+    m_home = std::make_unique<TestHome>();
+}
+
+void TestCliImdb::cleanup()
+{
+    m_home.reset();
+}
+
+void TestCliImdb::search_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QByteArray>("output");
+    QTest::newRow("list with more results")
+        << "Shawshank"
+        << lines({"The Shawshank Redemption\t1994 - Frank Darabont\t0111161",
+               "Shawshank: The Key\t2004 - Stephen King\t0396136",
+               "The Shawshank Redemption: Cast Interviews\t2004\t1578263",
+               "Hope Springs Eternal: A Look Back at The Shawshank Redemption\t2004\t0443453",
+               "more\tyes"});
+    QTest::newRow("exact match") << "The Shawshank Redemption"
+                                 << lines(
+                                        {"The Shawshank Redemption\t1994 - Frank Darabont\t0111161",
+                                            "\t\t", "\t\t", "\t\t", "more\tno"});
+    QTest::newRow("diacritics and encoding")
+        << QString::fromUtf8("Amélie & co")
+        << lines({QString::fromUtf8("Amélie\t2001 - Jean-Pierre Jeunet\t0211915"),
+               QString::fromUtf8("Amélie & co\t2009 - François Trüffaut\t1650411"), "\t\t", "\t\t",
+               "more\tno"});
+    QTest::newRow("nothing found")
+        << "Nothing at all" << lines({"\t\t", "\t\t", "\t\t", "\t\t", "more\tno"});
+}
+
+void TestCliImdb::search()
+{
+    QFETCH(QString, title);
+    QFETCH(QByteArray, output);
+    QByteArray out, err;
+    QCOMPARE(runProgram(cliPath(), {QStringLiteral("search"), title}, &out, &err), 0);
+    QCOMPARE(out, output);
+    QCOMPARE(err, QByteArray());
+}
+
+void TestCliImdb::fetchNewMovie()
+{
+    QByteArray out, err;
+    QCOMPARE(runProgram(cliPath(),
+                 {QStringLiteral("fetch"), QStringLiteral("0211915"), QStringLiteral("--title"),
+                     QString::fromUtf8("Amélie"), QStringLiteral("--description"),
+                     QStringLiteral("2001 - Jean-Pierre Jeunet")},
+                 &out, &err),
+        0);
+    QCOMPARE(err, QByteArray());
+    QCOMPARE(out,
+        lines({QString::fromUtf8("0\tAmélie"),
+            QString::fromUtf8("1\tLe fabuleux destin d'Amélie Poulain"), "2\tComedy, Romance",
+            "3\tJean-Pierre Jeunet", "4\tFrance, Germany", "5\t2001", "6\t122 (120)", "7\t85",
+            QString::fromUtf8("14\tAudrey Tautou (0851582~Amélie Poulain)|Mathieu Kassovitz "
+                              "(0440913~Nino Quincampoix)|Rufus (0690399~Raphael Poulain)|"
+                              "André Dussollier (0245237~Narrator)"),
+            "15\t122", "16\t120",
+            QString::fromUtf8("17\tAmélie, an innocent and naive girl in Paris, decides to help "
+                              "those around her & along the way discovers love."),
+            "19\t0211915", "22\t0"}));
+    QVERIFY(QFile::exists(m_home->file(QStringLiteral("pictures/0211915.jpg"))));
+    QVERIFY(QFile::exists(m_home->file(QStringLiteral("pictures/actors/0851582.jpg"))));
+}
+
+void TestCliImdb::fetchUpdatesAList()
+{
+    const QString list = m_home->file(QStringLiteral("list.xls"));
+    std::vector<MovieRow> rows(3);
+    const QStringList header = MovieTable::defaultHeaders(false, {});
+    for (int c = 0; c < header.size(); ++c)
+        rows[0][size_t(c)] = header.at(c);
+    rows[1][ColTitle] = QStringLiteral("Other");
+    rows[1][ColImdbId] = QStringLiteral("0000001");
+    rows[1][ColGenre] = QStringLiteral("Untouched");
+    rows[2][ColTitle] = QStringLiteral("Mine");
+    rows[2][ColImdbId] = QStringLiteral("0111161");
+    rows[2][ColGenre] = QStringLiteral("Old");
+    rows[2][ColRating] = QStringLiteral("10");
+    rows[2][ColNote] = QStringLiteral("my note");
+    QVERIFY(ListFile::writeRows(list, rows));
+
+    QByteArray out, err;
+    QCOMPARE(
+        runProgram(cliPath(),
+            {QStringLiteral("fetch"), QStringLiteral("0111161"), QStringLiteral("--update"), list},
+            &out, &err),
+        0);
+    QCOMPARE(err, QByteArray());
+    const auto read = ListFile::read(list);
+    QVERIFY(read);
+    QCOMPARE(int(read->size()), 3);
+    const MovieRow &mine = read->at(2);
+    QCOMPARE(mine[ColTitle], QStringLiteral("Mine"));
+    QCOMPARE(mine[ColGenre], QStringLiteral("Crime, Drama"));
+    QCOMPARE(mine[ColRating], QStringLiteral("93"));
+    QCOMPARE(mine[ColDirector], QStringLiteral("Frank Darabont"));
+    QCOMPARE(mine[ColNote], QStringLiteral("my note"));
+    QCOMPARE(read->at(1)[ColGenre], QStringLiteral("Untouched"));
+}
+
+void TestCliImdb::nothingFetched_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("search fails") << "fail500=100" << QStringList{"search", "Shawshank"};
+    QTest::newRow("fetch gets an empty title page")
+        << "empty_title=1" << QStringList{"fetch", "0111161"};
+}
+
+// Without a terminal the retry question is answered Ignore: one line, status 2.
+void TestCliImdb::nothingFetched()
+{
+    QFETCH(QString, failure);
+    QFETCH(QStringList, args);
+    QVERIFY(m_server->configure(failure));
+    QByteArray out, err;
+    QCOMPARE(runProgram(cliPath(), args, &out, &err), 2);
+    QCOMPARE(out, QByteArray());
+    QCOMPARE(err.count('\n'), 1);
+    QVERIFY(err.startsWith("reelkeeper-cli: "));
+    QCOMPARE(int(m_server->requests().size()), 6);
+}
+
+void TestCliImdb::usageErrors_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("search without title") << QStringList{"search"};
+    QTest::newRow("search with two titles") << QStringList{"search", "a", "b"};
+    QTest::newRow("fetch without id") << QStringList{"fetch"};
+    QTest::newRow("fetch with a path for an id") << QStringList{"fetch", "../../etc"};
+    QTest::newRow("fetch with tt") << QStringList{"fetch", "tt0111161"};
+    QTest::newRow("fetch with a candidate and a list")
+        << QStringList{"fetch", "0111161", "--title", "T", "--update", "x.xls"};
+    QTest::newRow("fetch with an unknown option") << QStringList{"fetch", "0111161", "--fast"};
+    QTest::newRow("fetch with a list that is not there")
+        << QStringList{"fetch", "0111161", "--update", "/nonexistent/list.xls"};
+}
+
+void TestCliImdb::usageErrors()
+{
+    QFETCH(QStringList, args);
+    QByteArray out, err;
+    QCOMPARE(runProgram(cliPath(), args, &out, &err), 2);
+    QCOMPARE(out, QByteArray());
+    QVERIFY(err.startsWith("reelkeeper-cli: "));
+    QVERIFY(m_server->requests().isEmpty());
+}
+
+RK_TEST_CLASS(TestCliImdb);
+#include "tst_cli_imdb.moc"

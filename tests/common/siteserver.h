@@ -1,0 +1,124 @@
+#pragma once
+
+// The local movie-site server of tests/fixtures/site/server.py, started on 127.0.0.1 on a free
+// port for the life of one object. Header-only so that any test folder can use it.
+
+#include "common/testenv.h"
+
+#include <QByteArray>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QStringList>
+#include <QTimer>
+#include <QUrl>
+
+#include <memory>
+
+class SiteServer
+{
+public:
+    struct Request
+    {
+        QString method;
+        QString path;
+        QString cookie;
+        QString referer;
+    };
+
+    explicit SiteServer(const QStringList &arguments = {})
+    {
+        m_process.setProgram(QStringLiteral("/usr/bin/python3"));
+        m_process.setArguments(QStringList{fixturePath(QStringLiteral("site/server.py")),
+                                   QStringLiteral("--port"), QStringLiteral("0")}
+            + arguments);
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        m_process.setStandardErrorFile(QProcess::nullDevice());
+        m_process.start();
+        if (!m_process.waitForStarted(10000))
+            return;
+        QByteArray line;
+        while (!line.contains('\n') && m_process.waitForReadyRead(10000))
+            line += m_process.readAllStandardOutput();
+        if (line.startsWith("READY "))
+            m_url = QString::fromUtf8(line.mid(6).trimmed());
+    }
+
+    ~SiteServer()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+    SiteServer(const SiteServer &) = delete;
+    SiteServer &operator=(const SiteServer &) = delete;
+
+    bool isRunning() const { return !m_url.isEmpty(); }
+    // "http://127.0.0.1:<port>", no trailing slash.
+    QString url() const { return m_url; }
+
+    // GET of a path on the server, outside any connection under test. Empty on failure.
+    QByteArray fetch(const QString &path, int *status = nullptr) const
+    {
+        QNetworkAccessManager client;
+        std::unique_ptr<QNetworkReply> reply(
+            client.get(QNetworkRequest(QUrl::fromEncoded((m_url + path).toUtf8()))));
+        QEventLoop loop;
+        QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+        if (!reply->isFinished())
+            loop.exec();
+        if (status)
+            *status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        return reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
+    }
+
+    // Failure modes: "fail500=N", "empty_title=1", "slow=SECONDS&slow_path=PREFIX",
+    // "account=USER:PASSWORD".
+    bool configure(const QString &query) const
+    {
+        return fetch(QStringLiteral("/_control/config?") + query) == "ok";
+    }
+    bool reset() const { return fetch(QStringLiteral("/_control/reset")) == "ok"; }
+
+    // The requests served since the last reset, control requests left out.
+    QList<Request> requests() const
+    {
+        QList<Request> out;
+        const QString text = QString::fromUtf8(fetch(QStringLiteral("/_control/log")));
+        for (const QString &line : text.split(u'\n', Qt::SkipEmptyParts)) {
+            const QStringList f = line.split(u'\t');
+            out.append({f.value(0), f.value(1), f.value(2), f.value(3)});
+        }
+        return out;
+    }
+
+    // A page as the server serves it (templates expanded), as text.
+    QString page(const QString &path) const { return QString::fromUtf8(fetch(path)); }
+
+private:
+    QProcess m_process;
+    QString m_url;
+};
+
+// Points the program's site addresses at a server for one scope.
+class SiteEnvironment
+{
+public:
+    explicit SiteEnvironment(const QString &url)
+        : SiteEnvironment(url, url)
+    { }
+    SiteEnvironment(const QString &siteUrl, const QString &loginUrl)
+    {
+        qputenv("REELKEEPER_IMDB_URL", siteUrl.toUtf8());
+        qputenv("REELKEEPER_IMDB_LOGIN_URL", loginUrl.toUtf8());
+    }
+    ~SiteEnvironment()
+    {
+        qunsetenv("REELKEEPER_IMDB_URL");
+        qunsetenv("REELKEEPER_IMDB_LOGIN_URL");
+    }
+};
