@@ -1,6 +1,7 @@
 // Writing and reading a 20,000-movie list, and python3-xlrd reading the same file.
 
 #include "model/listfile.h"
+#include "model/xlsfile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -115,16 +116,65 @@ BENCHMARK(BM_WriteList)->Unit(benchmark::kMillisecond);
 void BM_ReadList(benchmark::State &state)
 {
     Fixture &f = fixture();
+    std::optional<std::vector<MovieRow>> rows;
     for (auto _ : state) {
+        // Freeing the previous result is not part of reading.
+        state.PauseTiming();
+        rows.reset();
+        state.ResumeTiming();
         QString error;
-        const auto rows = ListFile::read(f.path, &error);
+        rows = ListFile::read(f.path, &error);
         if (!rows || rows->size() != f.rows.size())
             state.SkipWithError(qPrintable(error));
-        benchmark::DoNotOptimize(rows);
     }
     state.counters["file_MB"] = double(QFileInfo(f.path).size()) / 1e6;
 }
 BENCHMARK(BM_ReadList)->Unit(benchmark::kMillisecond);
+
+// The parts of writing: BIFF records, then the compound file around them.
+xls::SheetSource sheetOf(const std::vector<MovieRow> &rows)
+{
+    xls::SheetSource s;
+    s.rowCount = int(rows.size());
+    s.columnCount = StoredColumnCount;
+    s.text = [&rows](int r, int c) { return QStringView(rows[size_t(r)][size_t(c)]); };
+    s.textColumns = {ColImdbId};
+    return s;
+}
+
+void BM_EncodeWorkbookStream(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    const xls::SheetSource sheet = sheetOf(f.rows);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(xls::encodeWorkbookStream(sheet));
+}
+BENCHMARK(BM_EncodeWorkbookStream)->Unit(benchmark::kMillisecond);
+
+void BM_PackCompoundFile(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    const QByteArray stream = xls::encodeWorkbookStream(sheetOf(f.rows)).value_or(QByteArray());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(xls::packCompoundFile(stream));
+}
+BENCHMARK(BM_PackCompoundFile)->Unit(benchmark::kMillisecond);
+
+void BM_ParseWorkbookStream(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    QFile file(f.path);
+    file.open(QIODevice::ReadOnly);
+    const QByteArray stream = xls::extractWorkbookStream(file.readAll()).value_or(QByteArray());
+    std::optional<xls::Sheet> sheet;
+    for (auto _ : state) {
+        state.PauseTiming();
+        sheet.reset();
+        state.ResumeTiming();
+        sheet = xls::parseWorkbookStream(stream, StoredColumnCount);
+    }
+}
+BENCHMARK(BM_ParseWorkbookStream)->Unit(benchmark::kMillisecond);
 
 // xlrd opening the same file and fetching every cell value, timed inside Python so that the
 // interpreter's start-up does not count.

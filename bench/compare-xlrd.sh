@@ -9,7 +9,7 @@ bench="$build/bench/reelkeeper_bench"
 [ -x "$bench" ] || { echo "compare-xlrd.sh: $bench not built" >&2; exit 2; }
 json=$(mktemp)
 trap 'rm -f "$json"' EXIT
-"$bench" --benchmark_filter='BM_(WriteList|ReadList|ReadListXlrd)$' --benchmark_out="$json" \
+"$bench" --benchmark_filter='BM_(WriteList|ReadList)' --benchmark_out="$json" \
     --benchmark_out_format=json
 /usr/bin/python3 - "$json" <<'EOF'
 import json, sys

@@ -8,7 +8,7 @@ packages=(
   libfreexl-dev libgsf-1-dev libmediainfo-dev
   qt6-webengine-dev qt6-pdf-dev
   libbenchmark-dev
-  libreoffice-calc python3-xlrd ffmpeg chromium
+  libreoffice-calc python3-xlrd ffmpeg chromium xdg-utils
 )
 # Recommends of the keychain package pull a desktop keyring and pinentry; not wanted.
 norecommends=(qtkeychain-qt6-dev)

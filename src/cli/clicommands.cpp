@@ -37,6 +37,9 @@ const Command Commands[] = {
     {"fetch", "fetch ID",
      "print a movie's cells from the site (--title T --description D), or --update LIST.xls",
      fetch},
+    {"mediainfo", "mediainfo FILE...",
+     "print the texts of the media placeholders for each file (--movie: for all together)",
+     mediainfo},
 };
 
 void printUsage(FILE *to)

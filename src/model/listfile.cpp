@@ -2,6 +2,7 @@
 
 #include "xlsfile.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace ListFile {
@@ -46,17 +47,28 @@ void migrate(std::vector<MovieRow> &rows, int columnCount)
 
 std::optional<std::vector<MovieRow>> read(const QString &path, QString *error)
 {
-    auto sheet = xls::readFirstSheet(path, StoredColumnCount, error);
-    if (!sheet)
+    // Cells go straight into the rows; columns right of the stored ones are dropped, so a
+    // wider sheet keeps its first 23 columns.
+    class RowSink : public xls::CellSink
+    {
+    public:
+        std::vector<MovieRow> rows;
+        void declaredRows(int count) override { rows.reserve(size_t(count)); }
+        void cell(int row, int column, QString &&text) override
+        {
+            if (column >= StoredColumnCount)
+                return;
+            if (size_t(row) >= rows.size())
+                rows.resize(size_t(row) + 1);
+            rows[size_t(row)][size_t(column)] = std::move(text);
+        }
+    } sink;
+    const auto extent = xls::readFirstSheet(path, sink, error);
+    if (!extent)
         return std::nullopt;
-    // A wider sheet keeps its first 23 columns.
-    const int width = std::min(sheet->columnCount, StoredColumnCount);
-    std::vector<MovieRow> rows(size_t(std::max(sheet->rowCount, 1)));
-    for (int r = 0; r < sheet->rowCount; ++r)
-        for (int c = 0; c < width; ++c)
-            rows[size_t(r)][size_t(c)] = std::move(sheet->at(r, c));
-    migrate(rows, width);
-    return rows;
+    sink.rows.resize(size_t(std::max(extent->rowCount, 1)));
+    migrate(sink.rows, std::min(extent->columnCount, StoredColumnCount));
+    return std::move(sink.rows);
 }
 
 bool write(const QString &path, const MovieTable &table, QString *error)

@@ -48,31 +48,51 @@ std::optional<QByteArray> packCompoundFile(const QByteArray &workbookStream,
 // replaces path only when everything was written; on failure path is left as it was.
 bool writeWorkbook(const QString &path, const SheetSource &sheet, QString *error = nullptr);
 
-// The first worksheet of a workbook as texts.
+// Receives the cells of the first worksheet while it is read.
+class CellSink
+{
+public:
+    virtual ~CellSink() = default;
+    // The sheet's declared number of rows, before any cell (a hint; 0 when not declared).
+    virtual void declaredRows(int rows) { Q_UNUSED(rows) }
+    // A non-empty cell text; a later cell at the same place replaces it.
+    virtual void cell(int row, int column, QString &&text) = 0;
+};
+
+// The size of a read worksheet.
+struct Extent
+{
+    int rowCount = 0;     // up to the last row that holds a non-empty text
+    int columnCount = 0;  // the sheet's width: its declared dimensions or its last cell
+};
+
+// Parses a workbook stream, handing the first worksheet's cells to sink. Number cells read as
+// their shortest decimal text (integral values as integers), date and time cells as
+// "yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss" or "HH:mm:ss", booleans as "1"/"0". On failure returns
+// nullopt with *error; the sink may have received some cells by then.
+std::optional<Extent> parseWorkbookStream(const QByteArray &stream, CellSink &sink,
+                                          QString *error = nullptr);
+
+// Reads the first worksheet of the workbook file at path into sink.
+std::optional<Extent> readFirstSheet(const QString &path, CellSink &sink, QString *error = nullptr);
+
+// The "Workbook" stream of a compound file.
+std::optional<QByteArray> extractWorkbookStream(const QByteArray &file, QString *error = nullptr);
+
+// The first worksheet of a workbook as a grid of texts.
 struct Sheet
 {
-    int rowCount = 0;      // up to the last row that holds a non-empty text
-    int columnCount = 0;   // the sheet's width: its declared dimensions or its last cell
-    int keptColumns = 0;   // columns stored per row in cells (the reader's keepColumns)
-    std::vector<QString> cells;  // rowCount x keptColumns, row by row
+    Extent extent;
+    int keptColumns = 0;         // columns stored per row; cells further right are dropped
+    std::vector<QString> cells;  // extent.rowCount x keptColumns, row by row
 
-    QString &at(int row, int column) { return cells[size_t(row) * size_t(keptColumns) + size_t(column)]; }
     const QString &at(int row, int column) const
     {
         return cells[size_t(row) * size_t(keptColumns) + size_t(column)];
     }
 };
 
-// The "Workbook" stream of a compound file.
-std::optional<QByteArray> extractWorkbookStream(const QByteArray &file, QString *error = nullptr);
-
-// Parses a workbook stream; cells right of keepColumns are counted in columnCount but not
-// kept. Number cells read as their shortest decimal text (integral values as integers), date
-// and time cells as "yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss" or "HH:mm:ss", booleans as "1"/"0".
 std::optional<Sheet> parseWorkbookStream(const QByteArray &stream, int keepColumns,
                                          QString *error = nullptr);
-
-// Reads the first worksheet of the workbook file at path.
-std::optional<Sheet> readFirstSheet(const QString &path, int keepColumns, QString *error = nullptr);
 
 } // namespace xls

@@ -20,7 +20,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace xls {
 
@@ -115,6 +118,13 @@ private:
     qsizetype m_pos = 0;
 };
 
+// Latin-1 bytes to UTF-16; the pointers never overlap, which lets the compiler vectorize.
+void widen(char16_t *__restrict to, const uchar *__restrict from, int n)
+{
+    for (int i = 0; i < n; ++i)
+        to[i] = from[i];
+}
+
 // The data of a record and of the CONTINUE records after it, read as one sequence of bytes,
 // except that characters of a string continue in the next record after a new option byte.
 class Segments
@@ -172,7 +182,44 @@ public:
     QString chars(int n, bool compressed)
     {
         QString s(n, Qt::Uninitialized);
-        char16_t *d = reinterpret_cast<char16_t *>(s.data());
+        walkChars(n, compressed, reinterpret_cast<char16_t *>(s.data()));
+        return s;
+    }
+
+    // A string with a 16-bit length, option byte, optional rich-text runs and phonetic data;
+    // with skip, only moves past it.
+    QString unicodeString(bool skipOnly = false)
+    {
+        const quint16 n = u16();
+        const quint8 flags = u8();
+        const quint16 runs = (flags & 0x08) ? u16() : 0;
+        const quint32 ext = (flags & 0x04) ? u32() : 0;
+        QString s;
+        if (skipOnly)
+            walkChars(n, (flags & 0x01) == 0, nullptr);
+        else
+            s = chars(n, (flags & 0x01) == 0);
+        skip(quint64(runs) * 4 + ext);
+        return s;
+    }
+
+    struct Position
+    {
+        size_t part;
+        int pos;
+    };
+    Position position() const { return {m_part, m_pos}; }
+    void setPosition(Position p)
+    {
+        m_part = p.part;
+        m_pos = p.pos;
+    }
+    size_t partCount() const { return m_parts.size(); }
+
+private:
+    // Reads n characters into d, or moves past them when d is null.
+    void walkChars(int n, bool compressed, char16_t *d)
+    {
         int done = 0;
         while (done < n) {
             if (m_pos >= m_parts[m_part].second) {
@@ -190,40 +237,28 @@ public:
             const int avail = m_parts[m_part].second - m_pos;
             if (compressed) {
                 const int k = std::min(n - done, avail);
-                for (int i = 0; i < k; ++i)
-                    d[done + i] = p[i];
+                if (d)
+                    widen(d + done, p, k);
                 done += k;
                 m_pos += k;
             } else {
                 const int k = std::min(n - done, avail / 2);
                 if (k == 0)
                     throw Damaged{QStringLiteral("a string is split inside a character")};
-                if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
-                    std::memcpy(d + done, p, size_t(2 * k));
-                } else {
-                    for (int i = 0; i < k; ++i)
-                        d[done + i] = le16(p + 2 * i);
+                if (d) {
+                    if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
+                        std::memcpy(d + done, p, size_t(2 * k));
+                    } else {
+                        for (int i = 0; i < k; ++i)
+                            d[done + i] = le16(p + 2 * i);
+                    }
                 }
                 done += k;
                 m_pos += 2 * k;
             }
         }
-        return s;
     }
 
-    // A string with a 16-bit length, option byte, optional rich-text runs and phonetic data.
-    QString unicodeString()
-    {
-        const quint16 n = u16();
-        const quint8 flags = u8();
-        const quint16 runs = (flags & 0x08) ? u16() : 0;
-        const quint32 ext = (flags & 0x04) ? u32() : 0;
-        QString s = chars(n, (flags & 0x01) == 0);
-        skip(quint64(runs) * 4 + ext);
-        return s;
-    }
-
-private:
     // Moves past exhausted parts; false when nothing is left.
     bool advance()
     {
@@ -345,23 +380,13 @@ double rkValue(quint32 rk)
 class Parser
 {
 public:
-    Parser(const QByteArray &stream, int keep)
-        : m_records(reinterpret_cast<const uchar *>(stream.constData()), stream.size()),
-          m_keep(std::clamp(keep, 1, MaxColumns))
-    {
-    }
+    Parser(const uchar *stream, qsizetype size, CellSink &sink) : m_records(stream, size), m_sink(sink) {}
 
-    Sheet run()
+    Extent run()
     {
         readGlobals();
         readSheet();
-        Sheet sheet;
-        sheet.keptColumns = m_keep;
-        sheet.rowCount = m_lastRow + 1;
-        sheet.columnCount = std::max(m_declaredColumns, m_lastColumn + 1);
-        m_cells.resize(size_t(sheet.rowCount) * size_t(m_keep));
-        sheet.cells = std::move(m_cells);
-        return sheet;
+        return Extent{m_lastRow + 1, std::max(m_declaredColumns, m_lastColumn + 1)};
     }
 
 private:
@@ -372,8 +397,10 @@ private:
         const Record bof = m_records.next();
         if (bof.type != RecBof || bof.size < 4)
             throw Damaged{QStringLiteral("not an Excel 97-2003 workbook")};
-        if (le16(bof.data) != 0x0600 || le16(bof.data + 2) != 0x0005)
+        if (le16(bof.data) != 0x0600)
             throw Damaged{QStringLiteral("not an Excel 97-2003 workbook (older Excel format)")};
+        if (le16(bof.data + 2) != 0x0005)
+            throw Damaged{QStringLiteral("not an Excel 97-2003 workbook")};
 
         qint64 sheetPos = -1;
         QHash<quint16, FormatKind> formats;
@@ -424,7 +451,7 @@ private:
         }
     }
 
-    // Appends the CONTINUE records that follow the record r to seg.
+    // Appends the CONTINUE records that follow the record just read to seg.
     void addContinues(Segments &seg)
     {
         while (m_records.nextIs(RecContinue)) {
@@ -441,11 +468,57 @@ private:
         seg.add(r.data + 8, r.size - 8);
         addContinues(seg);
         const quint32 unique = le32(r.data + 4);
-        // Every string takes at least 3 bytes, so a larger count is damage, not a reason to
-        // reserve gigabytes.
-        m_strings.reserve(std::min<quint32>(unique, 1u << 20));
-        for (quint32 i = 0; i < unique && !seg.atEnd(); ++i)
-            m_strings.push_back(seg.unicodeString());
+        // Where each string starts; every string takes at least 3 bytes, so a count beyond the
+        // data is damage, not a reason to reserve gigabytes.
+        std::vector<Segments::Position> starts;
+        starts.reserve(std::min<quint32>(unique, 1u << 20));
+        for (quint32 i = 0; i < unique && !seg.atEnd(); ++i) {
+            starts.push_back(seg.position());
+            seg.unicodeString(true);
+        }
+        m_strings.resize(starts.size());
+        auto decode = [&](size_t from, size_t to) {
+            Segments cursor = seg;
+            for (size_t i = from; i < to; ++i) {
+                cursor.setPosition(starts[i]);
+                m_strings[i] = cursor.unicodeString();
+            }
+        };
+        // Making the strings is most of the reading; a large table is split between two
+        // threads at its middle record.
+        size_t middle = 0;
+        if (starts.size() >= 4096) {
+            const auto it = std::lower_bound(starts.begin(), starts.end(), seg.partCount() / 2,
+                                             [](const Segments::Position &p, size_t part) { return p.part < part; });
+            middle = size_t(it - starts.begin());
+        }
+        if (middle == 0) {
+            decode(0, starts.size());
+            return;
+        }
+        std::exception_ptr failure;
+        std::thread second;
+        try {
+            second = std::thread([&] {
+                try {
+                    decode(middle, starts.size());
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+            });
+        } catch (const std::system_error &) {  // no thread to be had: one does it all
+            decode(0, starts.size());
+            return;
+        }
+        try {
+            decode(0, middle);
+        } catch (...) {
+            second.join();
+            throw;
+        }
+        second.join();
+        if (failure)
+            std::rethrow_exception(failure);
     }
 
     void readSheet()
@@ -484,10 +557,13 @@ private:
     {
         switch (r.type) {
         case RecDimensions:
-            if (r.size >= 14)
+            if (r.size >= 14) {
                 m_declaredColumns = std::min<int>(le16(r.data + 10), MaxColumns);
-            else if (r.size >= 10)
+                m_sink.declaredRows(int(std::min<quint32>(le32(r.data + 4), MaxRows)));
+            } else if (r.size >= 10) {
                 m_declaredColumns = std::min<int>(le16(r.data + 6), MaxColumns);
+                m_sink.declaredRows(le16(r.data + 2));
+            }
             break;
         case RecLabelSst: {
             need(r, 10);
@@ -568,32 +644,35 @@ private:
     void placeNumber(int row, int col, quint16 xf, double v)
     {
         const FormatKind kind = xf < m_xfKinds.size() ? FormatKind(m_xfKinds[xf]) : Plain;
-        place(row, col, kind == Plain ? numberText(v) : dateText(v, kind, m_mode1904));
+        if (kind != Plain) {
+            place(row, col, dateText(v, kind, m_mode1904));
+            return;
+        }
+        // Years, ratings and lengths repeat down a list; their texts are made once and shared.
+        quint64 bits;
+        std::memcpy(&bits, &v, 8);
+        auto it = m_numberTexts.constFind(bits);
+        if (it == m_numberTexts.constEnd())
+            it = m_numberTexts.insert(bits, numberText(v));
+        place(row, col, *it);
     }
 
     void place(int row, int col, QString text)
     {
         if (text.isEmpty())
             return;
+        m_lastRow = std::max(m_lastRow, row);
         m_lastColumn = std::max(m_lastColumn, col);
-        if (col >= m_keep)
-            return;
-        if (row > m_lastRow) {
-            m_lastRow = row;
-            const size_t needed = size_t(row + 1) * size_t(m_keep);
-            if (m_cells.size() < needed)
-                m_cells.resize(std::max(needed, m_cells.size() * 2));
-        }
-        m_cells[size_t(row) * size_t(m_keep) + size_t(col)] = std::move(text);
+        m_sink.cell(row, col, std::move(text));
     }
 
     Records m_records;
-    int m_keep;
+    CellSink &m_sink;
     qint64 m_sheetPos = -1;
     bool m_mode1904 = false;
     std::vector<QString> m_strings;
     std::vector<quint8> m_xfKinds;
-    std::vector<QString> m_cells;
+    QHash<quint64, QString> m_numberTexts;
     int m_lastRow = -1;
     int m_lastColumn = -1;
     int m_declaredColumns = 0;
@@ -602,14 +681,29 @@ private:
     int m_pendingColumn = 0;
 };
 
-} // namespace
-
-std::optional<QByteArray> extractWorkbookStream(const QByteArray &file, QString *error)
+std::optional<Extent> parse(const uchar *stream, qsizetype size, CellSink &sink, QString *error)
 {
-    auto fail = [error](const QString &why) -> std::optional<QByteArray> {
+    try {
+        return Parser(stream, size, sink).run();
+    } catch (const Damaged &d) {
+        if (error)
+            *error = d.why;
+    } catch (const std::bad_alloc &) {
+        if (error)
+            *error = QStringLiteral("out of memory");
+    }
+    return std::nullopt;
+}
+
+// Finds the "Workbook" stream of a compound file and hands its bytes to use. When the stream's
+// sectors lie in order, as writers put them, the bytes are read in place without a copy.
+template <typename Use>
+bool withWorkbookStream(const QByteArray &file, QString *error, Use use)
+{
+    auto fail = [error](const QString &why) {
         if (error)
             *error = why;
-        return std::nullopt;
+        return false;
     };
     static const char signature[8] = {'\xD0', '\xCF', '\x11', '\xE0', '\xA1', '\xB1', '\x1A', '\xE1'};
     if (file.size() < 512 || std::memcmp(file.constData(), signature, 8) != 0)
@@ -639,49 +733,85 @@ std::optional<QByteArray> extractWorkbookStream(const QByteArray &file, QString 
         else if (name.compare(QLatin1String("Book"), Qt::CaseInsensitive) == 0)
             older = true;
     }
-    std::optional<QByteArray> stream;
+    bool ok = false;
     QString why;
     if (index < 0) {
         why = older ? QStringLiteral("not an Excel 97-2003 workbook (older Excel format)")
                     : QStringLiteral("not an Excel workbook");
     } else if (GsfInput *child = gsf_infile_child_by_index(ole, index)) {
         const gsf_off_t size = gsf_input_size(child);
-        if (size <= 0 || size > MaxFileSize) {
-            why = QStringLiteral("the workbook is damaged (stream size)");
-        } else {
-            QByteArray bytes(qsizetype(size), Qt::Uninitialized);
-            if (gsf_input_read(child, size_t(size), reinterpret_cast<guint8 *>(bytes.data())))
-                stream = std::move(bytes);
-            else
-                why = QStringLiteral("the workbook is damaged (truncated)");
-        }
+        const guint8 *bytes = size > 0 && size <= MaxFileSize ? gsf_input_read(child, size_t(size), nullptr)
+                                                              : nullptr;
+        if (bytes)
+            ok = use(reinterpret_cast<const uchar *>(bytes), qsizetype(size));
+        else
+            why = QStringLiteral("the workbook is damaged (truncated)");
         g_object_unref(child);
     } else {
         why = QStringLiteral("the workbook is damaged");
     }
     g_object_unref(ole);
-    if (!stream)
+    if (!ok && !why.isEmpty())
         return fail(why);
+    return ok;
+}
+
+// Keeps the cells of a sheet in a grid of keep columns.
+class GridSink : public CellSink
+{
+public:
+    explicit GridSink(int keep) : m_keep(std::clamp(keep, 1, MaxColumns)) {}
+
+    void declaredRows(int rows) override { m_cells.reserve(size_t(rows) * size_t(m_keep)); }
+    void cell(int row, int column, QString &&text) override
+    {
+        if (column >= m_keep)
+            return;
+        const size_t needed = size_t(row + 1) * size_t(m_keep);
+        if (m_cells.size() < needed)
+            m_cells.resize(needed);
+        m_cells[size_t(row) * size_t(m_keep) + size_t(column)] = std::move(text);
+    }
+    Sheet take(const Extent &extent)
+    {
+        m_cells.resize(size_t(extent.rowCount) * size_t(m_keep));
+        return Sheet{extent, m_keep, std::move(m_cells)};
+    }
+
+private:
+    int m_keep;
+    std::vector<QString> m_cells;
+};
+
+} // namespace
+
+std::optional<QByteArray> extractWorkbookStream(const QByteArray &file, QString *error)
+{
+    std::optional<QByteArray> stream;
+    withWorkbookStream(file, error, [&stream](const uchar *data, qsizetype size) {
+        stream = QByteArray(reinterpret_cast<const char *>(data), size);
+        return true;
+    });
     return stream;
+}
+
+std::optional<Extent> parseWorkbookStream(const QByteArray &stream, CellSink &sink, QString *error)
+{
+    return parse(reinterpret_cast<const uchar *>(stream.constData()), stream.size(), sink, error);
 }
 
 std::optional<Sheet> parseWorkbookStream(const QByteArray &stream, int keepColumns, QString *error)
 {
-    try {
-        return Parser(stream, keepColumns).run();
-    } catch (const Damaged &d) {
-        if (error)
-            *error = d.why;
-    } catch (const std::bad_alloc &) {
-        if (error)
-            *error = QStringLiteral("out of memory");
-    }
-    return std::nullopt;
+    GridSink grid(keepColumns);
+    const auto extent = parseWorkbookStream(stream, grid, error);
+    if (!extent)
+        return std::nullopt;
+    return grid.take(*extent);
 }
 
-std::optional<Sheet> readFirstSheet(const QString &path, int keepColumns, QString *error)
+std::optional<Extent> readFirstSheet(const QString &path, CellSink &sink, QString *error)
 {
-    auto fail = [error](const QString &why) -> std::optional<Sheet> {
+    auto fail = [error](const QString &why) -> std::optional<Extent> {
         if (error)
             *error = why;
         return std::nullopt;
@@ -699,10 +829,12 @@ std::optional<Sheet> readFirstSheet(const QString &path, int keepColumns, QStrin
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return fail(file.errorString());
-    const auto stream = extractWorkbookStream(bytes, error);
-    if (!stream)
-        return std::nullopt;
-    return parseWorkbookStream(*stream, keepColumns, error);
+    std::optional<Extent> extent;
+    withWorkbookStream(bytes, error, [&](const uchar *data, qsizetype size) {
+        extent = parse(data, size, sink, error);
+        return extent.has_value();
+    });
+    return extent;
 }
 
 } // namespace xls

@@ -1,6 +1,6 @@
 #include "xlsfile.h"
 
-#include <QHash>
+#include <QFile>
 #include <QSaveFile>
 #include <QtEndian>
 
@@ -9,11 +9,16 @@
 #undef signals
 #include <gsf/gsf-outfile-msole.h>
 #include <gsf/gsf-output-memory.h>
+#include <gsf/gsf-output-stdio.h>
 #include <gsf/gsf-utils.h>
 #pragma pop_macro("signals")
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+
+#include <unistd.h>
 
 namespace xls {
 
@@ -43,48 +48,47 @@ enum : quint16 {
 constexpr int MaxRecordData = 8224;  // data bytes of one record, CONTINUE records included
 constexpr quint16 CellXf = 15;       // the first cell XF after the 15 style XFs
 
-// Little-endian appends to the stream, and the record frame around them.
+// Little-endian appends to the stream, and the record frame around them. The buffer grows by
+// doubling and is cut to its used length at the end; small appends are plain stores.
 class Writer
 {
 public:
-    QByteArray out;
+    explicit Writer(qsizetype expected) : m_buf(std::max<qsizetype>(expected, 1024), Qt::Uninitialized) {}
 
-    void u8(quint8 v) { out.append(char(v)); }
-    void u16(quint16 v)
+    qsizetype size() const { return m_len; }
+    char *at(qsizetype pos) { return m_buf.data() + pos; }
+    QByteArray take()
     {
-        char b[2];
-        qToLittleEndian(v, b);
-        out.append(b, 2);
+        m_buf.truncate(m_len);
+        return std::move(m_buf);
     }
-    void u32(quint32 v)
+
+    char *grow(qsizetype n)
     {
-        char b[4];
-        qToLittleEndian(v, b);
-        out.append(b, 4);
+        if (m_len + n > m_buf.size())
+            m_buf.resize(std::max(m_buf.size() * 2, m_len + n));
+        char *p = m_buf.data() + m_len;
+        m_len += n;
+        return p;
     }
+    void u8(quint8 v) { *grow(1) = char(v); }
+    void u16(quint16 v) { qToLittleEndian(v, grow(2)); }
+    void u32(quint32 v) { qToLittleEndian(v, grow(4)); }
     void f64(double v)
     {
         quint64 bits;
         std::memcpy(&bits, &v, 8);
-        char b[8];
-        qToLittleEndian(bits, b);
-        out.append(b, 8);
-    }
-    char *grow(qsizetype n)
-    {
-        const qsizetype old = out.size();
-        out.resize(old + n);
-        return out.data() + old;
+        qToLittleEndian(bits, grow(8));
     }
 
     void begin(quint16 type)
     {
-        m_start = out.size();
+        m_start = m_len;
         u16(type);
         u16(0);
     }
-    void end() { qToLittleEndian(quint16(used()), out.data() + m_start + 2); }
-    int used() const { return int(out.size() - m_start - 4); }
+    void end() { qToLittleEndian(quint16(used()), at(m_start + 2)); }
+    int used() const { return int(m_len - m_start - 4); }
     int room() const { return MaxRecordData - used(); }
     qsizetype recordStart() const { return m_start; }
 
@@ -107,7 +111,88 @@ public:
     }
 
 private:
+    QByteArray m_buf;
+    qsizetype m_len = 0;
     qsizetype m_start = 0;
+};
+
+// The shared-string index: texts to their position in the table. Open addressing over
+// (hash, position) pairs, so that a probe compares texts only when their 64-bit hashes agree.
+// The hash samples at most 48 characters, so that long texts (storylines, casts, file lists)
+// cost no more to hash than short ones.
+class StringIndex
+{
+public:
+    explicit StringIndex(size_t expected)
+    {
+        size_t n = 1024;
+        while (n < expected * 2)
+            n *= 2;
+        m_slots.assign(n, Slot{0, Free});
+    }
+
+    // The position of text, adding it as the next string when it is new.
+    quint32 insert(QStringView text, std::vector<QStringView> &strings)
+    {
+        const quint64 h = hash(text);
+        size_t i = size_t(h) & (m_slots.size() - 1);
+        for (;; i = (i + 1) & (m_slots.size() - 1)) {
+            Slot &slot = m_slots[i];
+            if (slot.index == Free) {
+                slot = Slot{h, quint32(strings.size())};
+                strings.push_back(text);
+                if (strings.size() * 2 > m_slots.size())
+                    grow();
+                return quint32(strings.size() - 1);
+            }
+            if (slot.hash == h && strings[slot.index] == text)
+                return slot.index;
+        }
+    }
+
+private:
+    static constexpr quint32 Free = 0xFFFFFFFF;
+    struct Slot
+    {
+        quint64 hash;
+        quint32 index;
+    };
+
+    static quint64 hash(QStringView t)
+    {
+        const qsizetype n = t.size();
+        quint64 h = 0xCBF29CE484222325ull ^ (quint64(n) * 0x9E3779B97F4A7C15ull);
+        auto mix = [&h](char16_t c) { h = (h ^ c) * 0x100000001B3ull; };
+        if (n <= 48) {
+            for (QChar c : t)
+                mix(c.unicode());
+        } else {
+            for (qsizetype i = 0; i < 16; ++i) {
+                mix(t[i].unicode());
+                mix(t[n - 1 - i].unicode());
+                mix(t[(n / 17) * (i + 1)].unicode());
+            }
+        }
+        h ^= h >> 32;
+        h *= 0xD6E8FEB86659FD93ull;
+        return h ^ (h >> 32);
+    }
+
+    void grow()
+    {
+        std::vector<Slot> old(m_slots.size() * 2, Slot{0, Free});
+        old.swap(m_slots);
+        for (const Slot &s : old) {
+            if (s.index == Free)
+                continue;
+            size_t i = size_t(s.hash) & (m_slots.size() - 1);
+            while (m_slots[i].index != Free)
+                i = (i + 1) & (m_slots.size() - 1);
+            m_slots[i] = s;
+        }
+    }
+
+    std::vector<Slot> m_slots;
 };
 
 bool fitsLatin1(QStringView s)
@@ -202,7 +287,9 @@ void writeGlobalsHead(Writer &w)
 void writeSst(Writer &w, const std::vector<QStringView> &strings, quint32 total)
 {
     const quint32 unique = quint32(strings.size());
-    const quint32 perBucket = std::max<quint32>(8, unique / 128 + 1);
+    // EXTSST indexes every perBucket-th string; its record holds at most 1,027 entries.
+    const quint32 perBucket = std::clamp<quint32>(unique / 128 + 1, 8, 0xFFFF);
+    constexpr size_t MaxBuckets = (MaxRecordData - 2) / 8;
     struct Bucket { quint32 streamPos; quint16 recordOffset; };
     std::vector<Bucket> buckets;
 
@@ -221,8 +308,8 @@ void writeSst(Writer &w, const std::vector<QStringView> &strings, quint32 total)
             w.end();
             w.begin(RecContinue);
         }
-        if (i % perBucket == 0)
-            buckets.push_back({quint32(w.out.size()), quint16(w.out.size() - w.recordStart())});
+        if (i % perBucket == 0 && buckets.size() < MaxBuckets)
+            buckets.push_back({quint32(w.size()), quint16(w.size() - w.recordStart())});
         w.u16(quint16(n));
         w.u8(compressed ? 0x00 : 0x01);
         qsizetype done = 0;
@@ -249,6 +336,16 @@ void writeSst(Writer &w, const std::vector<QStringView> &strings, quint32 total)
         w.u16(0);
     }
     w.end();
+}
+
+// The value of a text that storesAsNumber accepted.
+qint64 integerValue(QStringView text)
+{
+    const bool negative = text.startsWith(u'-');
+    qint64 v = 0;
+    for (qsizetype i = negative ? 1 : 0; i < text.size(); ++i)
+        v = v * 10 + (text[i].unicode() - u'0');
+    return negative ? -v : v;
 }
 
 } // namespace
@@ -297,14 +394,17 @@ std::optional<QByteArray> encodeWorkbookStream(const SheetSource &sheet, QString
     constexpr quint32 Number = 0xFFFFFFFE;
     std::vector<quint32> kind(size_t(rows) * size_t(cols), Empty);
     std::vector<QStringView> strings;
-    QHash<QStringView, quint32> index;
+    StringIndex index(size_t(rows) * size_t(cols) / 2);
     quint32 total = 0;
+    qint64 textBytes = 0;
+    qint64 cells = 0;
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < cols; ++c) {
             const QStringView t = sheet.text(r, c);
             quint32 &k = kind[size_t(r) * size_t(cols) + size_t(c)];
             if (t.isEmpty())
                 continue;
+            ++cells;
             if (!textOnly[size_t(c)] && storesAsNumber(t)) {
                 k = Number;
                 continue;
@@ -316,22 +416,20 @@ std::optional<QByteArray> encodeWorkbookStream(const SheetSource &sheet, QString
                                 .arg(c + 1)
                                 .arg(t.size())
                                 .arg(MaxTextLength));
-            auto it = index.constFind(t);
-            if (it == index.constEnd()) {
-                it = index.insert(t, quint32(strings.size()));
-                strings.push_back(t);
-            }
-            k = *it;
+            const size_t before = strings.size();
+            k = index.insert(t, strings);
+            if (strings.size() > before)
+                textBytes += 3 + 2 * t.size();
             ++total;
         }
     }
 
-    Writer w;
-    w.out.reserve(1 << 16);
+    // Room for the worst case of the strings, every cell record and the fixed records.
+    Writer w(textBytes + textBytes / 4000 + cells * 18 + 4096);
     writeGlobalsHead(w);
 
     w.begin(RecBoundSheet);
-    const qsizetype sheetPosAt = w.out.size();
+    const qsizetype sheetPosAt = w.size();
     w.u32(0);  // position of the sheet's BOF, patched below
     w.u8(0);   // visible
     w.u8(0);   // worksheet
@@ -343,7 +441,7 @@ std::optional<QByteArray> encodeWorkbookStream(const SheetSource &sheet, QString
     w.begin(RecEof);
     w.end();
 
-    qToLittleEndian(quint32(w.out.size()), w.out.data() + sheetPosAt);
+    qToLittleEndian(quint32(w.size()), w.at(sheetPosAt));
     w.begin(RecBof);
     w.u16(0x0600);
     w.u16(0x0010);  // worksheet
@@ -374,7 +472,7 @@ std::optional<QByteArray> encodeWorkbookStream(const SheetSource &sheet, QString
                 w.u16(quint16(r));
                 w.u16(quint16(c));
                 w.u16(CellXf);
-                w.f64(double(sheet.text(r, c).toLongLong()));
+                w.f64(double(integerValue(sheet.text(r, c))));
             } else {
                 w.begin(RecLabelSst);
                 w.u16(quint16(r));
@@ -400,13 +498,15 @@ std::optional<QByteArray> encodeWorkbookStream(const SheetSource &sheet, QString
 
     w.begin(RecEof);
     w.end();
-    return std::move(w.out);
+    return w.take();
 }
 
-std::optional<QByteArray> packCompoundFile(const QByteArray &workbookStream, QString *error)
+namespace {
+
+// Writes the compound file with its one stream "Workbook" to sink and closes the sink.
+bool buildCompoundFile(GsfOutput *sink, const QByteArray &workbookStream)
 {
     ensureGsf();
-    GsfOutput *sink = gsf_output_memory_new();
     GsfOutfile *ole = gsf_outfile_msole_new(sink);
     bool ok = ole != nullptr;
     if (ok) {
@@ -421,19 +521,26 @@ std::optional<QByteArray> packCompoundFile(const QByteArray &workbookStream, QSt
         ok = gsf_output_close(GSF_OUTPUT(ole)) && ok;
         g_object_unref(ole);
     }
-    std::optional<QByteArray> bytes;
-    if (ok) {
-        const guint8 *data = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(sink));
-        const gsf_off_t size = gsf_output_size(sink);
-        if (data && size > 0)
-            bytes = QByteArray(reinterpret_cast<const char *>(data), qsizetype(size));
-    }
     if (!gsf_output_is_closed(sink))
-        gsf_output_close(sink);
+        ok = gsf_output_close(sink) && ok;
+    return ok;
+}
+
+} // namespace
+
+std::optional<QByteArray> packCompoundFile(const QByteArray &workbookStream, QString *error)
+{
+    GsfOutput *sink = gsf_output_memory_new();
+    std::optional<QByteArray> file;
+    if (buildCompoundFile(sink, workbookStream)) {
+        const guint8 *data = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(sink));
+        if (data)
+            file = QByteArray(reinterpret_cast<const char *>(data), qsizetype(gsf_output_size(sink)));
+    }
     g_object_unref(sink);
-    if (!bytes && error)
+    if (!file && error)
         *error = QStringLiteral("could not build the compound file");
-    return bytes;
+    return file;
 }
 
 bool writeWorkbook(const QString &path, const SheetSource &sheet, QString *error)
@@ -441,26 +548,40 @@ bool writeWorkbook(const QString &path, const SheetSource &sheet, QString *error
     const auto stream = encodeWorkbookStream(sheet, error);
     if (!stream)
         return false;
-    const auto file = packCompoundFile(*stream, error);
-    if (!file)
+    auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
         return false;
+    };
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = out.errorString();
-        return false;
-    }
-    if (out.write(*file) != file->size()) {
-        if (error)
-            *error = out.errorString();
+    if (!out.open(QIODevice::WriteOnly))
+        return fail(out.errorString());
+    // The compound file goes straight into the save file's temporary file (through a stream of
+    // its own on a duplicate of its descriptor), not through another copy in memory.
+    FILE *file = nullptr;
+    const int fd = ::dup(out.handle());
+    if (fd >= 0 && !(file = ::fdopen(fd, "wb")))
+        ::close(fd);
+    if (!file) {
         out.cancelWriting();
-        return false;
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
     }
-    if (!out.commit()) {
-        if (error)
-            *error = out.errorString();
-        return false;
+    std::setvbuf(file, nullptr, _IOFBF, 1 << 20);
+    GsfOutput *sink = gsf_output_stdio_new_FILE(QFile::encodeName(path).constData(), file, TRUE);
+    bool ok = sink && buildCompoundFile(sink, *stream);
+    if (sink)
+        g_object_unref(sink);
+    ok = std::fflush(file) == 0 && ok;
+    const int writeErrno = errno;
+    ok = std::fclose(file) == 0 && ok;
+    if (!ok) {
+        out.cancelWriting();
+        return fail(QStringLiteral("could not write the file (%1)")
+                        .arg(QString::fromLocal8Bit(std::strerror(writeErrno))));
     }
+    // Syncs to disk and renames over path; on failure the temporary file goes away.
+    if (!out.commit())
+        return fail(out.errorString());
     return true;
 }
 

@@ -128,6 +128,7 @@ inline Rows controlCharacters()
     r[ColNote] = QStringLiteral("line 1\nline 2\rline 3\r\nline 4");
     r[ColCustom1] = QStringLiteral("back\\slash \"quoted\" 'single', comma;");
     r[ColCustom2] = QStringLiteral("emoji 😀 and 𠀋");
+    r[ColCustom3] = QStringLiteral("C1 controls \u0080 \u009F and a no-break space \u00A0");
     r[ColStoryline] = QStringLiteral("  leading and trailing blanks  ");
     return {header(), r};
 }

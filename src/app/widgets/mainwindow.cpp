@@ -8,6 +8,7 @@
 #include "browse/widgets/actorsidebar.h"
 #include "browse/widgets/detailpanel.h"
 #include "browse/widgets/gridview.h"
+#include "intake/widgets/moviefileactions.h"
 #include "model/listchoice.h"
 #include "model/listhistory.h"
 #include "model/passwordstore.h"
@@ -102,6 +103,7 @@ MainWindow::MainWindow(const QString &settingsPath, const QString &dataFolder,
     buildOtherMenu();
     buildGridMenu();
     buildShortcuts();
+    m_fileActions = new MovieFileActions(*this);
     connect(m_grid, &GridView::marksChanged, this, &MainWindow::marksChanged);
     m_grid->installEventFilter(this);
     qApp->installEventFilter(this);
@@ -541,6 +543,7 @@ void MainWindow::enableMovieControls(bool selectFirst)
         selectRow(1);
     m_grid->setEnabled(true);
     refresh();
+    emit movieControlsEnabled();
 }
 
 void MainWindow::disableMovieControls()
@@ -552,6 +555,7 @@ void MainWindow::disableMovieControls()
     m_saveAction->setEnabled(false);
     m_toolbar[3]->setEnabled(false);
     m_grid->setEnabled(false);
+    emit movieControlsDisabled();
 }
 
 void MainWindow::refresh()

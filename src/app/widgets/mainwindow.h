@@ -19,6 +19,7 @@ class DetailPanel;
 class GridView;
 class Prompter;
 class ProgressWindow;
+class MovieFileActions;
 
 // The main window: the grid, the detail panel, the actor sidebar, the toolbar and the "Other..."
 // menu. It shows the document and forwards the user's commands to it; the logic lives in
@@ -46,6 +47,7 @@ public:
     QPushButton *actorsButton() const { return m_actors; }
     QMenu *otherMenu() const { return m_otherMenu; }
     QMenu *gridMenu() const { return m_gridMenu; }
+    MovieFileActions *fileActions() const { return m_fileActions; }
     // Replaces the dialogs (tests answer through a scripted prompter).
     void setPrompter(Prompter *prompter);
     Prompter &prompter() const;
@@ -96,6 +98,9 @@ signals:
     // sizes, or a new order of files.
     void hdThresholdsChanged();
     void filesOrderChanged();
+    // The movie controls were enabled (a list with movies) or disabled (no movie shown).
+    void movieControlsEnabled();
+    void movieControlsDisabled();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -151,6 +156,7 @@ private:
     QPushButton *m_actors = nullptr;
     QMenu *m_otherMenu = nullptr;
     QMenu *m_gridMenu = nullptr;
+    MovieFileActions *m_fileActions = nullptr;
     QAction *m_saveAction = nullptr;
     QAction *m_backupsAction = nullptr;
     ProgressWindow *m_opening = nullptr;

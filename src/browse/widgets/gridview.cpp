@@ -178,10 +178,6 @@ void GridView::keyPressEvent(QKeyEvent *event)
         if (v >= 0 && v < m_model.shownCount())
             dragOnto(m_model.tableRow(v));
     }
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        emit playRequested();
-        return;
-    }
     const QString text = event->text();
     if (!text.isEmpty() && text.at(0).unicode() > 32 && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
         && text.at(0) != QChar(127)) {

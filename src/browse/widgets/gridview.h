@@ -52,8 +52,6 @@ signals:
     void contextMenuRequested(const QPoint &globalPos);
     // A character typed in the grid starts a quick search by title.
     void quickSearch(const QString &text);
-    // Enter in the grid plays the current movie.
-    void playRequested();
     // A right press on the rating clears it (for the marked rows when the row is marked).
     void ratingCleared();
     // A right press on the seen cell or a custom column asks for its entry window.

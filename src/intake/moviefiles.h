@@ -1,0 +1,90 @@
+#pragma once
+
+#include "model/movietable.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class ListDocument;
+class Prompter;
+struct Settings;
+
+// The files cell of a movie row (column 18): where a new item goes, the order of a movie's and a
+// series' files, the HD count, and taking items and whole movies out of the list.
+//
+// Items are handled as whole items of the cell, never as substrings of it: on POSIX a path can
+// be the tail of another path ("/a/b.avi" of "/x/a/b.avi"), so a text search could hit the
+// wrong item.
+namespace MovieFiles {
+
+// --- Cell texts ------------------------------------------------------------------------------
+
+bool isSeries(const MovieTable &table, int row);
+
+// Pridat_soubor without the HD check: a series or an empty cell gets item at the end; a movie
+// gets it before the first item smaller than it (sortingFiles 1, largest first) or larger than
+// it (0, smallest first), so an item of equal size goes behind those already there.
+QString insertItem(const QString &cell, const QString &item, bool series, int sortingFiles);
+// A series' items in text order, ignoring case (empty elements dropped).
+QString sortedSeriesCell(const QString &cell);
+// A movie's items inserted again one by one in their old order.
+QString sortedMovieCell(const QString &cell, int sortingFiles);
+// The length column of a series with count items: "<count>x" followed by what came after the
+// first "x" (the whole text when it has none).
+QString seriesLength(const QString &length, int count);
+
+// Bytes as whole megabytes of 1,000,000 bytes, rounded half up.
+qint64 wholeMegabytes(qint64 bytes);
+// The HD count of a files cell: items whose rounded size reaches the threshold in MB. A movie
+// does not count DVD information files (an item whose file extension contains "ifo").
+int hdCount(const QString &cell, bool series, int movieMinMb, int seriesMinMb);
+
+// The cell without the item at index (0-based); the cell itself when there is none.
+QString withoutItemAt(const QString &cell, int index);
+// The cell without the first item equal to item.
+QString withoutItem(const QString &cell, const QString &item);
+// The cell with the item at index moved to the front.
+QString withItemFirst(const QString &cell, int index);
+// The item paths of a files cell.
+QStringList itemPaths(const QString &cell);
+
+// Obsahuji_soubory: a marked movie (or, with none marked, any movie) has a file item.
+bool containsFiles(const MovieTable &table);
+// The same check before a command on the movies' files ("Rename files", "Change the location of
+// files"): when it fails, the error box "Movies do not contain any files." with the command's
+// caption, and false.
+bool checkContainsFiles(const MovieTable &table, Prompter &prompter, const QString &caption);
+// The minutes of the seen timer after row started playing: 90 % of its length (column 16)
+// rounded up, or 1 when the row has no length (column 15 empty).
+int seenTimerMinutes(const MovieTable &table, int row);
+
+// --- Operations on the open list; each marks the list modified --------------------------------
+
+// Zkontrolovat_HD.
+void Zkontrolovat_HD(ListDocument &document, const Settings &settings, int row);
+// Pridat_soubor: the item at its place, then the HD check.
+void Pridat_soubor(ListDocument &document, const Settings &settings, int row, const QString &item);
+// Usporadat_soubory: a series by text with its length prefix, a movie by size.
+void Usporadat_soubory(ListDocument &document, const Settings &settings, int row);
+// What follows every change of a files cell: a series is sorted, then the HD check.
+void filesChanged(ListDocument &document, const Settings &settings, int row);
+
+// Removes the item at index (the files box's current file) and takes its path off the
+// ignored-nonexistent list; with deleteFromDisk a file at that path is deleted (never a folder,
+// so a Blu-ray disc stays). Returns the item path, empty when the cell had no item there.
+QString removeItemAt(ListDocument &document, const Settings &settings, int row, int index,
+                     bool deleteFromDisk);
+// Vymazat_soubor: removes the first item equal to item (and its path from the
+// ignored-nonexistent list).
+void Vymazat_soubor(ListDocument &document, const Settings &settings, int row, const QString &item);
+
+// Odebrat: removes the marked movies, or the current movie when none is marked. With
+// deleteFiles the user is asked first ("Deleting files"), and on Yes every file of the removed
+// movies is deleted. rowsRemoved runs right after the rows went, before the filter returns.
+// Returns the number of movies removed.
+int Odebrat(ListDocument &document, Prompter &prompter, int currentRow, bool deleteFiles,
+            const std::function<void()> &rowsRemoved = {});
+
+} // namespace MovieFiles

@@ -1,0 +1,206 @@
+#include "common/testenv.h"
+#include "common/testmain.h"
+#include "model/listfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A line of 23 tab-separated cells: the given ones first, the rest empty.
+QByteArray tsvLine(const QList<QByteArray> &cells)
+{
+    QList<QByteArray> all = cells;
+    while (all.size() < StoredColumnCount)
+        all << QByteArray();
+    return all.join('\t') + '\n';
+}
+
+const QByteArray Header = tsvLine({"Title", "Original title", "Genre", "Director", "Country",
+                                   "Year", "Length", "Rating", "My rating", "Seen", "Added",
+                                   "Custom 1", "Custom 2", "Custom 3"});
+
+} // namespace
+
+class TestCli : public QObject
+{
+    Q_OBJECT
+private slots:
+    void dumpWritesEscapedTsv();
+    void makeThenDumpGivesTheSameText();
+    void usageErrors_data();
+    void usageErrors();
+    void unreadableList_data();
+    void unreadableList();
+    void makeRejectsBadInput_data();
+    void makeRejectsBadInput();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestCli::dumpWritesEscapedTsv()
+{
+    std::vector<MovieRow> rows(2);
+    rows[0][ColTitle] = QStringLiteral("Title");
+    rows[0][ColCustom3] = QStringLiteral("Lent to");
+    rows[1][ColTitle] = QStringLiteral("Pelíšky");
+    rows[1][ColGenre] = QStringLiteral("a\\b");
+    rows[1][ColDirector] = QStringLiteral("tab\there");
+    rows[1][ColCountry] = QStringLiteral("cr\rlf\n");
+    rows[1][ColImdbId] = QStringLiteral("0068646");
+    rows[1][ColSeries] = QStringLiteral("1");
+    rows[1][ColMarked] = QStringLiteral("1");  // working columns are not stored
+    const QString list = m_dir.filePath(QStringLiteral("dump.xls"));
+    QVERIFY(ListFile::writeRows(list, rows));
+
+    QByteArray out, err;
+    QCOMPARE(runProgram(cliPath(), {QStringLiteral("dump"), list}, &out, &err), 0);
+    QCOMPARE(err, QByteArray());
+    QList<QByteArray> movie(StoredColumnCount);
+    movie[ColTitle] = "Pel\xc3\xad\xc5\xa1ky";
+    movie[ColGenre] = "a\\\\b";
+    movie[ColDirector] = "tab\\there";
+    movie[ColCountry] = "cr\\rlf\\n";
+    movie[ColImdbId] = "0068646";
+    movie[ColSeries] = "1";
+    QList<QByteArray> header(StoredColumnCount);
+    header[ColTitle] = "Title";
+    header[ColCustom3] = "Lent to";
+    QCOMPARE(out, header.join('\t') + '\n' + movie.join('\t') + '\n');
+}
+
+void TestCli::makeThenDumpGivesTheSameText()
+{
+    const QByteArray tsv = Header
+        + tsvLine({"Pel\xc3\xad\xc5\xa1ky", "\xe4\xb8\x83\xe4\xba\xba\xe3\x81\xae\xe4\xbe\x8d",
+                   "back\\\\slash", "a\\tb", "line\\r\\nbreak", "1999", "", "75", "", "0",
+                   "20130115", "007", "", "", "", "", "", "ends with a backslash\\\\",
+                   "/m/a.mkv (1)|", "0068646", "", "0", "0"})
+        + tsvLine({"Second", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
+                   "", "0000002"});
+    const QString list = m_dir.filePath(QStringLiteral("made.xls"));
+    QByteArray out, err;
+    QCOMPARE(runProgram(cliPath(), {QStringLiteral("make"), list}, &out, &err, tsv), 0);
+    QCOMPARE(err, QByteArray());
+
+    // The cells hold the unescaped texts...
+    const auto rows = ListFile::read(list);
+    QVERIFY(rows);
+    QCOMPARE(rows->size(), size_t(3));
+    const MovieRow &m = (*rows)[1];
+    QCOMPARE(m[ColTitle], QStringLiteral("Pelíšky"));
+    QCOMPARE(m[ColOriginalTitle], QStringLiteral("七人の侍"));
+    QCOMPARE(m[ColGenre], QStringLiteral("back\\slash"));
+    QCOMPARE(m[ColDirector], QStringLiteral("a\tb"));
+    QCOMPARE(m[ColCountry], QStringLiteral("line\r\nbreak"));
+    QCOMPARE(m[ColCustom1], QStringLiteral("007"));
+    QCOMPARE(m[ColStoryline], QStringLiteral("ends with a backslash\\"));
+    QCOMPARE(m[ColImdbId], QStringLiteral("0068646"));
+    QCOMPARE((*rows)[2][ColImdbId], QStringLiteral("0000002"));
+
+    // ...and dumping gives back the text that made the list.
+    QCOMPARE(runProgram(cliPath(), {QStringLiteral("dump"), list}, &out, &err), 0);
+    QCOMPARE(out, tsv);
+}
+
+void TestCli::usageErrors_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("no command") << QStringList();
+    QTest::newRow("unknown command") << QStringList{"frobnicate", "x.xls"};
+    QTest::newRow("dump without a list") << QStringList{"dump"};
+    QTest::newRow("dump with two lists") << QStringList{"dump", "a.xls", "b.xls"};
+    QTest::newRow("make without a list") << QStringList{"make"};
+}
+
+void TestCli::usageErrors()
+{
+    QFETCH(QStringList, args);
+    QByteArray out, err;
+    QCOMPARE(runProgram(cliPath(), args, &out, &err), 2);
+    QCOMPARE(out, QByteArray());
+    QVERIFY2(err.contains("usage: reelkeeper-cli"), err.constData());
+    QVERIFY(err.contains("dump LIST.xls"));
+    QVERIFY(err.contains("make LIST.xls"));
+}
+
+void TestCli::unreadableList_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");  // null: no file
+    QTest::newRow("text file named .xls") << "text.xls" << QByteArray("Title\tYear\nAlien\t1979\n");
+    QTest::newRow("empty file") << "empty.xls" << QByteArray("");
+    QTest::newRow("missing file") << "missing.xls" << QByteArray();
+}
+
+void TestCli::unreadableList()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    const QString path = m_dir.filePath(name);
+    if (!content.isNull()) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    QByteArray out, err;
+    QCOMPARE(runProgram(cliPath(), {QStringLiteral("dump"), path}, &out, &err), 2);
+    QCOMPARE(out, QByteArray());
+    QVERIFY2(err.startsWith("reelkeeper-cli: " + path.toUtf8() + ": "), err.constData());
+    QCOMPARE(err.count('\n'), 1);
+    QVERIFY(err.endsWith('\n'));
+    QVERIFY(err.size() > qsizetype(QByteArray("reelkeeper-cli: : \n").size() + path.size()));
+}
+
+void TestCli::makeRejectsBadInput_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<bool>("existing");  // whether a list is already at the path
+    QTest::newRow("no input") << QByteArray() << false;
+    QTest::newRow("no input, list exists") << QByteArray() << true;
+    QTest::newRow("unknown escape") << Header + tsvLine({"a\\xb", "", "", "", "", "", "", "", "",
+                                                        "", "", "", "", "", "", "", "", "", "", "1"})
+                                    << true;
+    QTest::newRow("backslash at the end of a cell") << Header + tsvLine({"a\\"}) << false;
+    QTest::newRow("24 cells") << Header + tsvLine({"a"}).chopped(1) + "\textra\n" << true;
+    QTest::newRow("invalid UTF-8") << Header + tsvLine({"\xc3\x28"}) << true;
+}
+
+void TestCli::makeRejectsBadInput()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(bool, existing);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("list.xls"));
+    QByteArray before;
+    if (existing) {
+        std::vector<MovieRow> rows(2);
+        rows[0][ColTitle] = QStringLiteral("Title");
+        rows[1][ColTitle] = QStringLiteral("Kept");
+        rows[1][ColImdbId] = QStringLiteral("0000001");
+        QVERIFY(ListFile::writeRows(path, rows));
+        before = fileBytes(path);
+    }
+    QByteArray out, err;
+    QCOMPARE(runProgram(cliPath(), {QStringLiteral("make"), path}, &out, &err, input), 2);
+    QVERIFY2(err.startsWith("reelkeeper-cli: stdin: "), err.constData());
+    QCOMPARE(err.count('\n'), 1);
+    if (existing)
+        QCOMPARE(fileBytes(path), before);
+    else
+        QVERIFY(!QFile::exists(path));
+    // Nothing else was left beside it either.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), existing ? 1 : 0);
+}
+
+RK_TEST_CLASS(TestCli);
+#include "tst_cli.moc"
