@@ -30,6 +30,7 @@ bool writeOut(FILE *to, const QString &text);
 
 // Commands defined in files of their own.
 int scan(const QStringList &args, const Io &io);
+int query(const QStringList &args, const Io &io);
 int mediainfo(const QStringList &args, const Io &io);
 int search(const QStringList &args, const Io &io);
 int fetch(const QStringList &args, const Io &io);

@@ -229,9 +229,11 @@ void TestMainDisplay::peopleFilterHighlightsRows()
     Window win(home, Settings());
     win.w->openList(writeList(home));
     ActorSidebar *sidebar = win.w->sidebar();
-    sidebar->peopleFilter()->setText("nobody, hero");
+    sidebar->peopleFilter()->setText("hero");
     QVERIFY(sidebar->isHighlighted(0));  // "Hero" is the character of row 0
     QVERIFY(!sidebar->isHighlighted(1));
+    // The people filter keeps only movies with every name; the movie without a cast goes.
+    QCOMPARE(win.w->document().model().shownCount(), 1);
     sidebar->list()->setCurrentRow(1);
     sidebar->starsInButton()->click();
     QCOMPARE(sidebar->peopleFilter()->text(), QString("B"));

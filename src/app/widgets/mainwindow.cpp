@@ -7,6 +7,9 @@
 #include "browse/moviedetails.h"
 #include "browse/widgets/actorsidebar.h"
 #include "browse/widgets/detailpanel.h"
+#include "browse/filterengine.h"
+#include "browse/sorting.h"
+#include "browse/widgets/filterstrip.h"
 #include "browse/widgets/gridview.h"
 #include "intake/widgets/moviefileactions.h"
 #include "model/listchoice.h"
@@ -66,11 +69,19 @@ MainWindow::MainWindow(const QString &settingsPath, const QString &dataFolder,
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
     buildToolbar();
-    auto *toolbarRow = new QHBoxLayout;
+    // The toolbar sits in the strip's top row where the columns below leave room, else above it.
+    m_top = new QWidget(central);
+    m_toolbarBox = new QWidget(m_top);
+    auto *toolbarRow = new QHBoxLayout(m_toolbarBox);
+    toolbarRow->setContentsMargins(0, 0, 0, 0);
     toolbarRow->setSpacing(6);
-    for (QPushButton *b : m_toolbar)
+    for (QPushButton *b : m_toolbar) {
+        b->setParent(m_toolbarBox);
         toolbarRow->addWidget(b);
+    }
     toolbarRow->addStretch();
+    m_strip = new FilterStrip(m_top);
+    m_strip->lower();
 
     m_grid = new GridView(m_model, m_settings, central);
     m_narrow = MainLayout::NarrowColumns::forFont(m_grid->fontMetrics());
@@ -79,7 +90,7 @@ MainWindow::MainWindow(const QString &settingsPath, const QString &dataFolder,
 
     auto *left = new QVBoxLayout;
     left->setSpacing(4);
-    left->addLayout(toolbarRow);
+    left->addWidget(m_top);
     left->addWidget(m_grid, 1);
     left->addWidget(m_panel);
     auto *body = new QHBoxLayout;
@@ -105,6 +116,25 @@ MainWindow::MainWindow(const QString &settingsPath, const QString &dataFolder,
     buildShortcuts();
     m_fileActions = new MovieFileActions(*this);
     connect(m_grid, &GridView::marksChanged, this, &MainWindow::marksChanged);
+    m_strip->setPeopleField(m_sidebar->peopleFilter());
+    m_strip->setTable(&m_model.table());
+    m_strip->applySettings(m_settings);
+    connect(m_strip, &FilterStrip::filterChanged, this, [this] {
+        const int row = m_grid->currentTableRow();
+        applyFilter(row > 0 ? m_document->table().cell(ColImdbId, row) : QString());
+    });
+    connect(m_strip, &FilterStrip::focusGridRequested, this, [this] {
+        if (m_grid->isEnabled())
+            m_grid->setFocus();
+    });
+    connect(m_strip, &FilterStrip::settingsChanged, this, [this] { m_strip->storeSettings(m_settings); });
+    connect(m_grid, &GridView::quickSearch, m_strip, &FilterStrip::startQuickSearch);
+    QHeaderView *header = m_grid->horizontalHeader();
+    header->setSectionsClickable(true);
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(-1, Qt::AscendingOrder);
+    connect(header, &QHeaderView::sectionClicked, this, &MainWindow::sortByHeader);
+    connect(header, &QHeaderView::sectionResized, this, &MainWindow::placeFilterStrip);
     m_grid->installEventFilter(this);
     qApp->installEventFilter(this);
     connect(m_grid, &GridView::ratingCleared, this, [this] { m_document->setModified(true); });
@@ -247,6 +277,17 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
+        // Space in the grid goes to the rating filter, with Shift to the year, with Ctrl to the
+        // length.
+        if (watched == m_grid && key->key() == Qt::Key_Space) {
+            if (key->modifiers() == Qt::ShiftModifier)
+                m_strip->focusYearSince();
+            else if (key->modifiers() == Qt::ControlModifier)
+                m_strip->focusLengthFrom();
+            else
+                m_strip->focusRatingFrom();
+            return true;
+        }
         // With the pointer over the storyline, Up and Down scroll it instead of moving the row.
         if (watched == m_grid && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)
             && key->modifiers() == Qt::NoModifier && m_panel->storyline()->underMouse()) {
@@ -301,6 +342,13 @@ void MainWindow::buildShortcuts()
     add(QKeySequence(Qt::Key_F11), [this] {
         if (m_sidebar->imdbButton()->isEnabled() && m_sidebar->isVisible())
             m_sidebar->imdbButton()->click();
+    });
+    add(QKeySequence(Qt::Key_F12), [this] { m_strip->cycleHd(); });
+    add(QKeySequence(Qt::ALT | Qt::Key_H), [this] { m_strip->cycleHd(); });
+    add(QKeySequence(Qt::ALT | Qt::Key_S), [this] { m_strip->cycleSeries(); });
+    add(QKeySequence(Qt::ALT | Qt::Key_E), [this] {
+        if (m_settings.seen)
+            m_strip->cycleSeen();
     });
     // Alt+N and Alt+R are the mnemonics of the "Note:" and "Stars:" captions (see
     // showAcceleratorCaptions).
@@ -365,6 +413,8 @@ void MainWindow::start(const QStringList &arguments)
         case StartupChoice::EmptyList:
             break;
         }
+        // From here on the strip filters; during start-up it only recorded changes.
+        m_strip->setFilteringEnabled(true);
     });
 }
 
@@ -481,25 +531,69 @@ int MainWindow::topRow() const
     return r < 0 ? 1 : m_model.tableRow(r);
 }
 
-void MainWindow::filterOff()
-{
-    // The filter strip arrives with its own feature: until then every row is shown.
-}
+void MainWindow::filterOff() { m_model.clearFilter(); }
 
 void MainWindow::filterOnAndReselect(const QString &rememberedId, int rememberedTopRow)
 {
     Q_UNUSED(rememberedTopRow);
-    if (m_document->table().movieCount() == 0) {
+    applyFilter(rememberedId);
+}
+
+void MainWindow::resetFilterControls() { m_strip->resetToDefaults(); }
+
+void MainWindow::applyFilter(const QString &rememberedId)
+{
+    const MovieTable &t = m_document->table();
+    if (t.movieCount() == 0) {
+        m_model.clearFilter();
         disableMovieControls();
         return;
     }
-    enableMovieControls(false);
-    const int row = rememberedId.isEmpty() ? -1 : m_document->table().findById(rememberedId);
-    if (row > 0) {
+    m_model.setShownRows(FilterEngine::shownRows(t, m_strip->state(), QDate::currentDate()));
+    if (m_model.shownCount() == 0) {
+        disableMovieControls();
+        return;
+    }
+    const int row = rememberedId.isEmpty() ? -1 : t.findById(rememberedId);
+    if (row > 0 && m_model.viewRow(row) >= 0) {
         selectRow(row);
         m_grid->centreCurrentRow();
     }
-    refresh();
+    enableMovieControls(false);
+}
+
+void MainWindow::sortByHeader(int column)
+{
+    if (column < 0 || column > ColCustom3 || !Sorting::headerClickSorts(m_document->table()))
+        return;
+    const Sorting::SortState next =
+        Sorting::SortState{m_settings.sortColumn, m_settings.sort == 1}.afterHeaderClick(column);
+    const int row = m_grid->currentTableRow();
+    const QString id = row > 0 ? m_document->table().cell(ColImdbId, row) : QString();
+    sortRows(next.column, next.descending);
+    applyFilter(id);
+}
+
+void MainWindow::sortRows(int column, bool descending)
+{
+    m_settings.sortColumn = column;
+    m_settings.sort = descending ? 1 : 0;
+    const std::vector<int> order = Sorting::sortedOrder(m_document->table(), column, descending);
+    m_model.reset([&order](MovieTable &t) { t.reorderMovies(order); });
+    m_grid->horizontalHeader()->setSortIndicator(column, descending ? Qt::DescendingOrder
+                                                                    : Qt::AscendingOrder);
+}
+
+void MainWindow::sortAfterLoad(int column, bool descending, bool run)
+{
+    if (run && m_document->table().movieCount() >= 2) {
+        sortRows(column, descending);
+        return;
+    }
+    m_settings.sortColumn = column;
+    m_settings.sort = descending ? 1 : 0;
+    m_grid->horizontalHeader()->setSortIndicator(column, descending ? Qt::DescendingOrder
+                                                                    : Qt::AscendingOrder);
 }
 
 void MainWindow::selectRow(int row)
@@ -539,8 +633,9 @@ void MainWindow::enableMovieControls(bool selectFirst)
     m_toolbar[3]->setEnabled(m_document->table().markedCount() > 0);
     if (m_document->isModified())
         m_saveAction->setEnabled(true);
-    if (selectFirst || !m_grid->currentIndex().isValid())
-        selectRow(1);
+    // Row 1 of what the grid shows, which under a filter need not be the table's row 1.
+    if ((selectFirst || !m_grid->currentIndex().isValid()) && m_model.shownCount() > 0)
+        m_grid->setCurrentIndex(m_model.index(0, 0));
     m_grid->setEnabled(true);
     refresh();
     emit movieControlsEnabled();
@@ -664,6 +759,25 @@ void MainWindow::layoutColumns()
     for (int c = 0; c < widths.size(); ++c)
         if (!m_grid->isColumnHidden(c))
             m_grid->setColumnWidth(c, widths[c]);
+    placeFilterStrip();
+}
+
+void MainWindow::placeFilterStrip()
+{
+    QHeaderView *header = m_grid->horizontalHeader();
+    const int offset = m_grid->geometry().x() - m_top->geometry().x() + m_grid->viewport()->x();
+    QVector<QRect> rects(ColCustom3 + 1);
+    for (int c = 0; c <= ColCustom3; ++c)
+        if (!m_grid->isColumnHidden(c))
+            rects[c] = QRect(offset + header->sectionViewportPosition(c), 0, header->sectionSize(c), 1);
+    const int stripHeight = m_strip->stripHeight();
+    const int toolbarHeight = m_toolbarBox->sizeHint().height();
+    const int room = rects[ColYear].isEmpty() ? m_top->width() : rects[ColYear].left() - 4;
+    const bool besideStrip = m_toolbarBox->sizeHint().width() <= room;
+    m_top->setFixedHeight(besideStrip ? stripHeight : toolbarHeight + 2 + stripHeight);
+    m_toolbarBox->setGeometry(0, 0, besideStrip ? room : m_top->width(), toolbarHeight);
+    m_strip->setGeometry(0, besideStrip ? 0 : toolbarHeight + 2, m_top->width(), stripHeight);
+    m_strip->placeOver(rects);
 }
 
 void MainWindow::resizeEvent(QResizeEvent *event)
@@ -693,6 +807,8 @@ void MainWindow::showSettings()
     connect(&window, &SettingsWindow::hdThresholdsChanged, this, &MainWindow::hdThresholdsChanged);
     connect(&window, &SettingsWindow::filesOrderChanged, this, &MainWindow::filesOrderChanged);
     window.exec();
+    m_strip->applySettings(m_settings);
+    placeFilterStrip();
     if (m_grid->isEnabled())
         m_grid->setFocus();
 }
@@ -742,6 +858,8 @@ void MainWindow::setCaption(const QString &caption) { setWindowTitle(caption); }
 
 void MainWindow::openingStarted()
 {
+    m_strip->setFilteringEnabled(false);
+    m_strip->titleEdit()->setEnabled(false);
     setEnabled(false);
     m_opening->show();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -749,6 +867,8 @@ void MainWindow::openingStarted()
 
 void MainWindow::openingFinished()
 {
+    m_strip->titleEdit()->setEnabled(true);
+    m_strip->setFilteringEnabled(true);
     m_opening->hide();
     setEnabled(true);
     activateWindow();

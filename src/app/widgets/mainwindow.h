@@ -20,6 +20,7 @@ class GridView;
 class Prompter;
 class ProgressWindow;
 class MovieFileActions;
+class FilterStrip;
 
 // The main window: the grid, the detail panel, the actor sidebar, the toolbar and the "Other..."
 // menu. It shows the document and forwards the user's commands to it; the logic lives in
@@ -41,6 +42,7 @@ public:
     Settings &settings() { return m_settings; }
     GridView *grid() const { return m_grid; }
     DetailPanel *detailPanel() const { return m_panel; }
+    FilterStrip *filterStrip() const { return m_strip; }
     ActorSidebar *sidebar() const { return m_sidebar; }
     bool isFirstRun() const { return m_firstRun; }
     QPushButton *button(const QString &caption) const;
@@ -71,12 +73,21 @@ public:
     void selectRow(int row);
     // Shows or hides a grid column as the settings now say, widening or narrowing the window.
     void columnToggled(int column, bool shown, int widthChange);
+    // Povolit_filtry: the filter on with the strip's conditions, the remembered movie (by its
+    // IMDb id) current again and centred, the panel enabled or emptied.
+    void applyFilter(const QString &rememberedId);
+    // A header click: sorts by column (the same column again reverses the direction).
+    void sortByHeader(int column);
+    // Sorts the rows by column; the list file keeps the order.
+    void sortRows(int column, bool descending);
 
     // DocumentView
     int currentRow() const override;
     int topRow() const override;
     void filterOff() override;
     void filterOnAndReselect(const QString &rememberedId, int rememberedTopRow) override;
+    void resetFilterControls() override;
+    void sortAfterLoad(int column, bool descending, bool run) override;
     void showAllColumns() override;
     void applyColumnHiding() override;
     void enableMovieControls(bool selectFirst) override;
@@ -123,6 +134,7 @@ private:
     void pasteFromClipboard();
     void showGuide();
     void layoutColumns();
+    void placeFilterStrip();
     void updateMinimumWidth();
     void widenBy(int widthChange);
     void applySidebarState();
@@ -148,6 +160,9 @@ private:
     GridView *m_grid = nullptr;
     DetailPanel *m_panel = nullptr;
     ActorSidebar *m_sidebar = nullptr;
+    FilterStrip *m_strip = nullptr;
+    QWidget *m_top = nullptr;         // the toolbar and the filter strip above the grid
+    QWidget *m_toolbarBox = nullptr;
     QList<QPushButton *> m_toolbar;
     QPushButton *m_newList = nullptr;
     QPushButton *m_open = nullptr;

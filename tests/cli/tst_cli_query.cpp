@@ -1,0 +1,204 @@
+#include "common/testenv.h"
+#include "common/testmain.h"
+#include "model/listfile.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Movie
+{
+    const char *id;
+    const char *title;
+    const char *original;
+    const char *genre;
+    const char *director;
+    const char *year;
+    const char *rating;
+    const char *myRating;
+    const char *mainLength;
+    const char *altLength;
+    const char *hd;
+    const char *series;
+    const char *cast;
+};
+
+const Movie Movies[] = {
+    {"0113277", "Heat", "", "Crime, Drama", "Michael Mann", "1995", "83", "9", "170", "170", "1",
+     "0", "Al Pacino (0000199~Vincent Hanna)|Robert De Niro (0000134~Neil McCauley)"},
+    {"0078718", "...And Justice for All", "", "Crime, Drama", "Norman Jewison", "1979", "74", "",
+     "119", "119", "0", "0", "Al Pacino (0000199~Arthur Kirkland)"},
+    {"0120735", "\xe2\x80\x9ePel\xc3\xad\xc5\xa1ky\xe2\x80\x9c", "Cosy Dens", "Comedy, Drama",
+     "Jan H\xc5\x99" "ebejk", "1999", "82", "10", "116", "116", "0", "0", "Jiri Kodet (0463526)"},
+    {"0000004", "Matka", "MATador", "Drama, Comedy", "Christopher Nolan, Ridley Scott", "", "",
+     "2", "95", "102", "2", "0", ""},
+    {"0000005", "Dark\tSeries", "", "Crime, Drama, Mystery", "Ridley Scott", "2017", "87", "",
+     "60", "60", "0", "1", ""},
+};
+
+QString writeList(const QString &path)
+{
+    std::vector<MovieRow> rows(1);
+    const QStringList header = MovieTable::defaultHeaders(true, {});
+    for (int c = 0; c < header.size(); ++c)
+        rows[0][size_t(c)] = header.at(c);
+    for (const Movie &m : Movies) {
+        MovieRow &r = rows.emplace_back();
+        r[ColImdbId] = m.id;
+        r[ColTitle] = QString::fromUtf8(m.title);
+        r[ColOriginalTitle] = m.original;
+        r[ColGenre] = m.genre;
+        r[ColDirector] = QString::fromUtf8(m.director);
+        r[ColYear] = m.year;
+        r[ColRating] = m.rating;
+        r[ColMyRating] = m.myRating;
+        r[ColMainLength] = m.mainLength;
+        r[ColAltLength] = m.altLength;
+        r[ColHdCount] = m.hd;
+        r[ColSeries] = m.series;
+        r[ColCast] = m.cast;
+    }
+    return ListFile::writeRows(path, rows) ? path : QString();
+}
+
+// The ids printed, one per line; the titles are checked separately.
+QStringList ids(const QByteArray &out)
+{
+    QStringList l;
+    for (const QString &line : QString::fromUtf8(out).split(u'\n', Qt::SkipEmptyParts))
+        l << line.section(u'\t', 0, 0);
+    return l;
+}
+
+} // namespace
+
+class TestCliQuery : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void filtersAndSorts_data();
+    void filtersAndSorts();
+    void printsIdsAndTitles();
+    void errors_data();
+    void errors();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_list;
+};
+
+void TestCliQuery::initTestCase()
+{
+    m_list = writeList(m_dir.filePath("movies.xls"));
+    QVERIFY(!m_list.isEmpty());
+}
+
+void TestCliQuery::filtersAndSorts_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QStringList>("shown");
+    const QString heat = "0113277", justice = "0078718", pelisky = "0120735", matka = "0000004",
+                  dark = "0000005";
+    QTest::newRow("everything in file order") << QStringList{} << QStringList{heat, justice, pelisky, matka, dark};
+    QTest::newRow("title also in the original title")
+        << QStringList{"--title", "MAT"} << QStringList{matka};
+    QTest::newRow("title ignores case") << QStringList{"--title", "pel"} << QStringList{pelisky};
+    QTest::newRow("genres any of") << QStringList{"--genres", "Comedy,Mystery"}
+                                   << QStringList{pelisky, matka, dark};
+    QTest::newRow("genres only, names in any case and order")
+        << QStringList{"--genres", "drama, comedy", "--only"} << QStringList{pelisky, matka};
+    QTest::newRow("genres all") << QStringList{"--genres", "Crime,Drama", "--all"}
+                                << QStringList{heat, justice, dark};
+    QTest::newRow("director names all present")
+        << QStringList{"--director", "nolan, scott"} << QStringList{matka};
+    QTest::newRow("people: actors and characters")
+        << QStringList{"--people", "pacino, hanna"} << QStringList{heat};
+    QTest::newRow("year range passes undated movies")
+        << QStringList{"--year", "1990-2000"} << QStringList{heat, pelisky, matka};
+    QTest::newRow("length from the alternative time")
+        << QStringList{"--length", "100-120"} << QStringList{justice, pelisky, matka};
+    QTest::newRow("rating range passes unrated movies")
+        << QStringList{"--rating", "80-85"} << QStringList{heat, pelisky, matka};
+    QTest::newRow("HD") << QStringList{"--hd", "yes"} << QStringList{heat, matka};
+    QTest::newRow("not series") << QStringList{"--series", "no"} << QStringList{heat, justice, pelisky, matka};
+    QTest::newRow("sort by title key")
+        << QStringList{"--sort", "title"} << QStringList{justice, dark, heat, matka, pelisky};
+    QTest::newRow("sort by my rating descending, empty last")
+        << QStringList{"--sort", "My-Rating:desc"} << QStringList{pelisky, heat, matka, justice, dark};
+    QTest::newRow("sort by column number")
+        << QStringList{"--sort", "5"} << QStringList{justice, heat, pelisky, dark, matka};
+    QTest::newRow("filter and sort together")
+        << QStringList{"--genres", "Drama", "--year", "1970-2013", "--sort", "year:desc"}
+        << QStringList{pelisky, heat, justice, matka};
+}
+
+void TestCliQuery::filtersAndSorts()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QStringList, shown);
+    QByteArray out, err;
+    QCOMPARE(runProgram(cliPath(), QStringList{"query", m_list} + options, &out, &err), 0);
+    QCOMPARE(err, QByteArray());
+    QCOMPARE(ids(out), shown);
+}
+
+void TestCliQuery::printsIdsAndTitles()
+{
+    QByteArray out, err;
+    QCOMPARE(runProgram(cliPath(), {"query", "--series", "yes", m_list}, &out, &err), 0);
+    QCOMPARE(out, QByteArray("0000005\tDark\\tSeries\n"));
+    QCOMPARE(runProgram(cliPath(), {"query", m_list, "--title", "\xc5\xa1" "ky"}, &out, &err), 0);
+    QCOMPARE(out, QByteArray("0120735\t\xe2\x80\x9ePel\xc3\xad\xc5\xa1ky\xe2\x80\x9c\n"));
+    QCOMPARE(runProgram(cliPath(), {"query", m_list, "--title", "nothing like it"}, &out, &err), 0);
+    QCOMPARE(out, QByteArray());
+}
+
+void TestCliQuery::errors_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");  // a final "*" stands for any reason
+    QTest::newRow("no list") << QStringList{"query"} << "query takes one list file";
+    QTest::newRow("two lists") << QStringList{"query", "a.xls", "b.xls"} << "query takes one list file";
+    QTest::newRow("unknown option") << QStringList{"query", "L", "--colour", "red"} << "query does not know --colour";
+    QTest::newRow("missing value") << QStringList{"query", "L", "--title"} << "--title needs a value";
+    QTest::newRow("range upside down") << QStringList{"query", "L", "--year", "2000-1990"}
+                                       << "--year takes FROM-TO with FROM not above TO";
+    QTest::newRow("range not numbers") << QStringList{"query", "L", "--length", "90"}
+                                       << "--length takes FROM-TO with FROM not above TO";
+    QTest::newRow("hd not yes or no") << QStringList{"query", "L", "--hd", "maybe"} << "--hd takes yes or no";
+    QTest::newRow("unknown genre") << QStringList{"query", "L", "--genres", "Drama,Opera"}
+                                   << "unknown genre \"Opera\"";
+    QTest::newRow("only without genres") << QStringList{"query", "L", "--only"}
+                                         << "--only and --all go with --genres";
+    QTest::newRow("only and all") << QStringList{"query", "L", "--genres", "Drama", "--only", "--all"}
+                                  << "--only and --all exclude each other";
+    QTest::newRow("unknown sort column") << QStringList{"query", "L", "--sort", "storyline"}
+                                         << "unknown sort column \"storyline\"";
+    QTest::newRow("list not there") << QStringList{"query", "/nonexistent/movies.xls"}
+                                    << "/nonexistent/movies.xls: *";
+    QTest::newRow("hidden column number") << QStringList{"query", "L", "--sort", "19"}
+                                          << "unknown sort column \"19\"";
+}
+
+void TestCliQuery::errors()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    for (QString &a : args)
+        if (a == "L")
+            a = m_list;
+    QByteArray out, err;
+    QCOMPARE(runProgram(cliPath(), args, &out, &err), 2);
+    QCOMPARE(out, QByteArray());
+    const QString firstLine = QString::fromUtf8(err).section(u'\n', 0, 0);
+    if (message.endsWith(u'*'))
+        QVERIFY2(firstLine.startsWith("reelkeeper-cli: " + message.chopped(1)) && firstLine.size() > message.size() + 16,
+                 qPrintable(firstLine));
+    else
+        QCOMPARE(firstLine, "reelkeeper-cli: " + message);
+}
+
+RK_TEST_CLASS(TestCliQuery);
+#include "tst_cli_query.moc"
