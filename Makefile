@@ -31,5 +31,9 @@ bench: build
 	cmake --build $(BUILD) -j$(JOBS) --target reelkeeper_bench
 	$(BUILD)/bench/reelkeeper_bench
 
+# The local movie site with sample movies, sample video files and the program pointed at them.
+demo: build
+	scripts/demo.sh $(BUILD)
+
 clean:
 	rm -rf $(BUILD) $(TEST_BUILD)

@@ -40,6 +40,7 @@ const Command Commands[] = {
     {"mediainfo", "mediainfo FILE...",
      "print the texts of the media placeholders for each file (--movie: for all together)",
      mediainfo},
+    {"add", "add LIST.xls PATH...", "add the movies of files and folders to the list from the movie site, creating it when missing (options --series, --filter TEXT, --ext LIST)", add},
     {"query", "query LIST.xls", "print the ids and titles of the rows that pass the filters, in sorted order (options --title T, --genres A,B [--only|--all], --director T, --people T, --year FROM-TO, --length FROM-TO, --rating FROM-TO, --hd yes|no, --series yes|no, --sort COLUMN[:desc])", query},
 };
 

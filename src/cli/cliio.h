@@ -34,5 +34,6 @@ int query(const QStringList &args, const Io &io);
 int mediainfo(const QStringList &args, const Io &io);
 int search(const QStringList &args, const Io &io);
 int fetch(const QStringList &args, const Io &io);
+int add(const QStringList &args, const Io &io);
 
 } // namespace cli

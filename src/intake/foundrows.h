@@ -6,6 +6,7 @@
 #include <QVector>
 
 #include <array>
+#include <vector>
 
 // Columns of a found row: one file, DVD or Blu-ray disc waiting in the add window for its movie.
 enum FoundColumn : int {
@@ -66,6 +67,22 @@ public:
         m_rows.erase(m_rows.begin() + (r - 1));
         if (size_t(r) <= m_colours.size())
             m_colours.erase(m_colours.begin() + (r - 1));
+    }
+    // Puts the rows in a new order: order[i] is the number of the row that becomes row i + 1.
+    void reorder(const std::vector<int> &order)
+    {
+        if (m_colours.size() < m_rows.size())
+            m_colours.resize(m_rows.size());
+        std::vector<FoundRow> rows;
+        std::vector<RowColours> colours;
+        rows.reserve(order.size());
+        colours.reserve(order.size());
+        for (int r : order) {
+            rows.push_back(m_rows[size_t(r - 1)]);
+            colours.push_back(m_colours[size_t(r - 1)]);
+        }
+        m_rows = std::move(rows);
+        m_colours = std::move(colours);
     }
     // Clears rows, records and counters: a new batch.
     void clear()

@@ -2,6 +2,8 @@
 #include "browse/widgets/actorsidebar.h"
 #include "browse/widgets/detailpanel.h"
 #include "browse/widgets/gridview.h"
+#include "intake/widgets/addcontroller.h"
+#include "intake/widgets/addwindow.h"
 #include "common/scriptedprompter.h"
 #include "common/testenv.h"
 #include "common/testmain.h"
@@ -93,6 +95,7 @@ private slots:
     void rightPressOnRatingClearsMarkedRatings();
     void typingStartsQuickSearch();
     void altShowsAcceleratorsAndMovesFocus();
+    void addButtonOpensTheAddWindow();
 };
 
 void TestMarking::rightDragMarksRows()
@@ -225,6 +228,19 @@ void TestMarking::altShowsAcceleratorsAndMovesFocus()
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(win.w->detailPanel()->note()));
     QTest::keyClick(win.w.get(), Qt::Key_R, Qt::AltModifier);
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(win.w->sidebar()->peopleFilter()));
+}
+
+void TestMarking::addButtonOpensTheAddWindow()
+{
+    Window win;
+    QPushButton *add = win.w->button("&Add");
+    QVERIFY(add->isEnabled());
+    QVERIFY(win.w->button("&Update")->isEnabled());  // a list with movies, no job running
+    QTest::keyClick(win.w.get(), Qt::Key_F3);
+    QTRY_VERIFY(win.w->adding()->addWindow() && win.w->adding()->addWindow()->isVisible());
+    QVERIFY(!win.w->isEnabled());
+    win.w->adding()->addWindow()->close();
+    QTRY_VERIFY(win.w->isEnabled());
 }
 
 RK_TEST_CLASS(TestMarking);

@@ -11,6 +11,7 @@
 #include "browse/sorting.h"
 #include "browse/widgets/filterstrip.h"
 #include "browse/widgets/gridview.h"
+#include "intake/widgets/addcontroller.h"
 #include "intake/widgets/moviefileactions.h"
 #include "model/listchoice.h"
 #include "model/listhistory.h"
@@ -58,6 +59,7 @@ MainWindow::MainWindow(const QString &settingsPath, const QString &dataFolder,
         m_passwords->store(m_settings.login, m_settings.legacyPassword);
         m_settings.legacyPassword.clear();
     }
+    m_account = imdb::ImdbAccount::load(m_settings, *m_passwords);
     m_openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
 
     m_ownPrompter = std::make_unique<WidgetPrompter>(this);
@@ -115,6 +117,13 @@ MainWindow::MainWindow(const QString &settingsPath, const QString &dataFolder,
     buildGridMenu();
     buildShortcuts();
     m_fileActions = new MovieFileActions(*this);
+    m_adding = new AddController(*this, this);
+    connect(m_toolbar[2], &QPushButton::clicked, m_adding, &AddController::showAddWindow);
+    connect(m_toolbar[4], &QPushButton::clicked, m_adding, &AddController::update);
+    connect(m_gridMenu->actions().at(4), &QAction::triggered, m_adding, &AddController::update);
+    connect(m_gridMenu->actions().at(1), &QAction::triggered, this, &MainWindow::pasteFromClipboard);
+    connect(this, &MainWindow::filesForIntake, m_adding, &AddController::intakeFromOtherWindow);
+    m_toolbar[2]->setEnabled(true);
     connect(m_grid, &GridView::marksChanged, this, &MainWindow::marksChanged);
     m_strip->setPeopleField(m_sidebar->peopleFilter());
     m_strip->setTable(&m_model.table());
@@ -219,7 +228,7 @@ void MainWindow::buildToolbar()
         m_otherMenu->popup(m_other->mapToGlobal(QPoint(1, 24)), m_otherMenu->actions().value(0));
     });
     // Commands whose windows come with their own features stay disabled until then.
-    for (int i : {2, 3, 4, 6})
+    for (int i : {3, 4, 6})
         m_toolbar[i]->setEnabled(false);
 }
 
@@ -311,6 +320,49 @@ void MainWindow::showAcceleratorCaptions()
     m_panel->noteCaption()->setBuddy(m_panel->note());
 }
 
+void MainWindow::setTopRow(int row)
+{
+    const int v = m_model.viewRow(row);
+    if (v >= 0)
+        m_grid->verticalScrollBar()->setValue(v);
+}
+
+void MainWindow::scrollToCurrent() { m_grid->scrollTo(m_grid->currentIndex()); }
+
+void MainWindow::sortList() { sortRows(m_settings.sortColumn, m_settings.sort == 1); }
+
+void MainWindow::focusGrid()
+{
+    activateWindow();
+    if (m_grid->isEnabled())
+        m_grid->setFocus();
+}
+
+void MainWindow::setMainWindowEnabled(bool enabled) { setEnabled(enabled); }
+
+void MainWindow::restoreIfMinimised()
+{
+    if (!isMinimized())
+        return;
+    QApplication::alert(this);
+    setWindowState(m_stateBeforeMinimise);
+}
+
+void MainWindow::minimiseApplication() { showMinimized(); }
+
+void MainWindow::setAddEnabled(bool enabled) { m_toolbar[2]->setEnabled(enabled); }
+
+void MainWindow::setNetworkCommandsEnabled(bool enabled)
+{
+    // Only the commands whose features exist; sending ratings, alternative titles, renaming
+    // and relocating files stay disabled until theirs arrive.
+    m_toolbar[4]->setEnabled(enabled);
+    m_gridMenu->actions().at(1)->setEnabled(enabled);  // "&Paste"
+    m_gridMenu->actions().at(4)->setEnabled(enabled);  // "&Update"
+}
+
+void MainWindow::setJobRunning(bool running) { m_jobRunning = running; }
+
 void MainWindow::marksChanged()
 {
     // "Remove" acts on the marked movies: it is there exactly while some are marked.
@@ -357,6 +409,10 @@ void MainWindow::buildShortcuts()
             m_newList->click();
     });
     add(QKeySequence(Qt::CTRL | Qt::Key_O), [this] { openCommand(); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_R), [this] {
+        if (m_toolbar[4]->isEnabled())
+            m_toolbar[4]->click();
+    });
     add(QKeySequence(Qt::CTRL | Qt::Key_S), [this] {
         if (m_saveAction->isEnabled())
             m_saveAction->trigger();
@@ -518,6 +574,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
 void MainWindow::writeSettingsAtClose()
 {
     storeWindowSettings();
+    m_account.store(m_settings, *m_passwords);
     retryUntilDone(prompter(), QStringLiteral("Saving the settings"),
                    QStringLiteral("Failed to save the settings. Do you want to try it again?"),
                    [this] { return SettingsFile::save(m_settingsPath, m_settings); });
@@ -631,6 +688,8 @@ void MainWindow::enableMovieControls(bool selectFirst)
     m_sidebar->caption()->setVisible(m_settings.actorsWithPhotos);
     m_toolbar[6]->setEnabled(false);  // statistics come with their own feature
     m_toolbar[3]->setEnabled(m_document->table().markedCount() > 0);
+    if (!m_jobRunning)
+        setNetworkCommandsEnabled(true);
     if (m_document->isModified())
         m_saveAction->setEnabled(true);
     // Row 1 of what the grid shows, which under a filter need not be the table's row 1.
@@ -649,6 +708,7 @@ void MainWindow::disableMovieControls()
     m_sidebar->caption()->hide();
     m_saveAction->setEnabled(false);
     m_toolbar[3]->setEnabled(false);
+    setNetworkCommandsEnabled(false);
     m_grid->setEnabled(false);
     emit movieControlsDisabled();
 }
@@ -807,6 +867,8 @@ void MainWindow::showSettings()
     connect(&window, &SettingsWindow::hdThresholdsChanged, this, &MainWindow::hdThresholdsChanged);
     connect(&window, &SettingsWindow::filesOrderChanged, this, &MainWindow::filesOrderChanged);
     window.exec();
+    // The window stored a changed login and password; the account of this run follows them.
+    m_account = imdb::ImdbAccount::load(m_settings, *m_passwords);
     m_strip->applySettings(m_settings);
     placeFilterStrip();
     if (m_grid->isEnabled())

@@ -2,6 +2,8 @@
 
 #include "app/mainlayout.h"
 #include "browse/movietablemodel.h"
+#include "imdb/imdbaccount.h"
+#include "imdb/retrievalhost.h"
 #include "model/listdocument.h"
 #include "model/passwordstore.h"
 #include "model/settings.h"
@@ -21,11 +23,12 @@ class Prompter;
 class ProgressWindow;
 class MovieFileActions;
 class FilterStrip;
+class AddController;
 
 // The main window: the grid, the detail panel, the actor sidebar, the toolbar and the "Other..."
 // menu. It shows the document and forwards the user's commands to it; the logic lives in
 // ListDocument and the core.
-class MainWindow : public QMainWindow, public DocumentView
+class MainWindow : public QMainWindow, public DocumentView, public RetrievalHost
 {
     Q_OBJECT
 public:
@@ -38,8 +41,8 @@ public:
     // Decides what to open, as the program does right after it starts.
     void start(const QStringList &arguments);
 
-    ListDocument &document() { return *m_document; }
-    Settings &settings() { return m_settings; }
+    ListDocument &document() override { return *m_document; }
+    Settings &settings() override { return m_settings; }
     GridView *grid() const { return m_grid; }
     DetailPanel *detailPanel() const { return m_panel; }
     FilterStrip *filterStrip() const { return m_strip; }
@@ -50,9 +53,10 @@ public:
     QMenu *otherMenu() const { return m_otherMenu; }
     QMenu *gridMenu() const { return m_gridMenu; }
     MovieFileActions *fileActions() const { return m_fileActions; }
+    AddController *adding() const { return m_adding; }
     // Replaces the dialogs (tests answer through a scripted prompter).
     void setPrompter(Prompter *prompter);
-    Prompter &prompter() const;
+    Prompter &prompter() const override;
     QString dataFolder() const { return m_dataFolder; }
     // The addresses the IMDb buttons open go here instead of the desktop browser (tests).
     void setUrlOpener(std::function<void(const QUrl &)> opener) { m_openUrl = std::move(opener); }
@@ -70,7 +74,7 @@ public:
     void openMoviePage();
     void openActorPage();
     // Makes row (1-based) the current row.
-    void selectRow(int row);
+    void selectRow(int row) override;
     // Shows or hides a grid column as the settings now say, widening or narrowing the window.
     void columnToggled(int column, bool shown, int widthChange);
     // Povolit_filtry: the filter on with the strip's conditions, the remembered movie (by its
@@ -80,6 +84,19 @@ public:
     void sortByHeader(int column);
     // Sorts the rows by column; the list file keeps the order.
     void sortRows(int column, bool descending);
+
+    // RetrievalHost (with the members it shares with DocumentView below)
+    imdb::ImdbAccount &account() override { return m_account; }
+    void setTopRow(int row) override;
+    void scrollToCurrent() override;
+    void sortList() override;
+    void focusGrid() override;
+    void setMainWindowEnabled(bool enabled) override;
+    void restoreIfMinimised() override;
+    void minimiseApplication() override;
+    void setAddEnabled(bool enabled) override;
+    void setNetworkCommandsEnabled(bool enabled) override;
+    void setJobRunning(bool running) override;
 
     // DocumentView
     int currentRow() const override;
@@ -172,6 +189,8 @@ private:
     QMenu *m_otherMenu = nullptr;
     QMenu *m_gridMenu = nullptr;
     MovieFileActions *m_fileActions = nullptr;
+    AddController *m_adding = nullptr;
+    imdb::ImdbAccount m_account;
     QAction *m_saveAction = nullptr;
     QAction *m_backupsAction = nullptr;
     ProgressWindow *m_opening = nullptr;

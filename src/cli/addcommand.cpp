@@ -1,0 +1,144 @@
+// reelkeeper-cli add: the add window's road without windows. The files and folders are taken in
+// as a drop on the add window would take them, every row is searched on the movie site, the
+// first found movie of each row is added (or its files go to the movie already in the list), and
+// the list is saved.
+
+#include "cliio.h"
+#include "terminalprompter.h"
+
+#include "imdb/headlesshost.h"
+#include "imdb/retrievaljob.h"
+#include "intake/addbatch.h"
+#include "intake/titlematching.h"
+#include "model/datafolder.h"
+#include "model/listdocument.h"
+#include "model/settings.h"
+
+#include <QEventLoop>
+#include <QFileInfo>
+
+namespace cli {
+
+namespace {
+
+// Runs a job to its end (the end-of-job step included) while this thread serves its calls.
+void runJob(imdb::RetrievalJob &job, const imdb::JobRequest &request)
+{
+    QEventLoop loop;
+    QObject::connect(&job, &imdb::RetrievalJob::finished, &loop, &QEventLoop::quit);
+    job.start(request);
+    if (job.isRunning())
+        loop.exec();
+}
+
+} // namespace
+
+int add(const QStringList &args, const Io &io)
+{
+    QString listPath, filter, extensions;
+    QStringList paths;
+    bool series = false;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        if (a == QLatin1String("--series")) {
+            series = true;
+        } else if (a == QLatin1String("--filter") || a == QLatin1String("--ext")) {
+            if (++i >= args.size())
+                return usageError(io, QStringLiteral("%1 needs a value").arg(a));
+            (a == QLatin1String("--filter") ? filter : extensions) = args.at(i);
+        } else if (a.startsWith(QLatin1String("--"))) {
+            return usageError(io, QStringLiteral("add does not know %1").arg(a));
+        } else if (listPath.isEmpty()) {
+            listPath = a;
+        } else {
+            paths << a;
+        }
+    }
+    if (!listPath.endsWith(QLatin1String(".xls")))
+        return usageError(io, QStringLiteral("add takes a list file ending in .xls"));
+    if (paths.isEmpty())
+        return usageError(io, QStringLiteral("add takes files or folders to add"));
+    for (QString &p : paths) {
+        const QFileInfo info(p);
+        if (!info.exists())
+            return failure(io, p, QStringLiteral("no such file or folder"), 2);
+        p = info.absoluteFilePath();
+    }
+    listPath = QFileInfo(listPath).absoluteFilePath();
+
+    const Settings settings = SettingsFile::load(SettingsFile::defaultPath());
+    TerminalPrompter prompter(io);
+    prompter.setSavePath(listPath);
+    HeadlessHost host(prompter, settings, DataFolder::path());
+    if (settings.rememberSort) {
+        host.sortColumn = settings.sortColumn;
+        host.sortDescending = settings.sort == 1;
+    }
+    ListDocument &document = host.document();
+    if (QFileInfo(listPath).isFile()) {
+        document.open(true, listPath);
+        if (document.currentPath() != listPath)
+            return failure(io, listPath, QStringLiteral("the list could not be read"), 2);
+    }
+
+    AddBatch batch(host);
+    batch.setSeriesMode(series);
+    const AddBatch::IntakeResult intake = batch.intake(paths, filter, extensions, false);
+    QString out;
+    for (const SkippedFile &s : std::as_const(batch.rows().skipped)) {
+        out += QStringLiteral("skipped\t");
+        appendEscaped(out, s.displayName);
+        out += u'\t';
+        appendEscaped(out, s.ignored ? QStringLiteral("(ignored)") : s.movieTitle);
+        out += u'\t';
+        appendEscaped(out, s.path);
+        out += u'\n';
+    }
+    if (!writeOut(io.out, out))
+        return failure(io, QStringLiteral("stdout"), QStringLiteral("write error"), 1);
+    out.clear();
+    if (intake != AddBatch::IntakeResult::Search)
+        return failure(io, listPath, QStringLiteral("nothing could be added: no new video files"), 2);
+
+    imdb::RetrievalJob job(host, &batch);
+    QObject::connect(&job, &imdb::RetrievalJob::movieAdded, [&out](const QString &id, const QString &title) {
+        out += QStringLiteral("added\t") + id + u'\t';
+        appendEscaped(out, title);
+        out += u'\n';
+    });
+    QObject::connect(&job, &imdb::RetrievalJob::filesMerged,
+                     [&out](const QString &id, const QString &title, int files) {
+                         out += QStringLiteral("merged\t") + id + u'\t';
+                         appendEscaped(out, title);
+                         out += u'\t' + QString::number(files) + u'\n';
+                     });
+
+    imdb::JobRequest search;
+    search.kind = imdb::JobKind::TitleSearch;
+    search.scope = imdb::JobScope::AllRows;
+    search.total = batch.searchTotal();
+    runJob(job, search);
+
+    // The first found movie of every row.
+    for (int r = 1; r <= batch.count(); ++r)
+        TitleMatching::chooseSlot(batch.rows(), r, 0);
+
+    imdb::JobRequest add;
+    add.kind = imdb::JobKind::Add;
+    add.scope = imdb::JobScope::AllRows;
+    add.total = batch.count();
+    runJob(job, add);
+
+    if (out.isEmpty())
+        return failure(io, listPath,
+                       QStringLiteral("nothing could be added: no movie was found for the files"), 2);
+    const bool saved = document.save(document.isNewList() ? ListDocument::SaveMode::Dialog
+                                                          : ListDocument::SaveMode::Automatic);
+    if (!saved)
+        return failure(io, listPath, QStringLiteral("the list could not be saved"), 1);
+    if (!writeOut(io.out, out) || std::fflush(io.out) != 0)
+        return failure(io, QStringLiteral("stdout"), QStringLiteral("write error"), 1);
+    return 0;
+}
+
+} // namespace cli

@@ -1,0 +1,57 @@
+#include "headlesshost.h"
+
+#include "browse/sorting.h"
+
+HeadlessHost::HeadlessHost(Prompter &prompter, const Settings &settings, const QString &dataFolder)
+    : m_settings(settings), m_prompter(prompter)
+{
+    m_document = std::make_unique<ListDocument>(m_model, m_settings, m_prompter, *this, dataFolder);
+    m_model.setHeaders(m_settings.seenWithDate, m_settings.customNames());
+    // As in a grid view, a model rebuilt as a whole has no current row.
+    QObject::connect(&m_model, &QAbstractItemModel::modelReset, &m_model, [this] { m_current = 0; });
+}
+
+HeadlessHost::~HeadlessHost() = default;
+
+void HeadlessHost::selectRow(int row)
+{
+    if (row >= 1 && row <= table().movieCount())
+        m_current = row;
+}
+
+void HeadlessHost::sortList()
+{
+    const std::vector<int> order = Sorting::sortedOrder(table(), sortColumn, sortDescending);
+    m_model.reset([&](MovieTable &t) { t.reorderMovies(order); });
+}
+
+void HeadlessHost::enableMovieControls(bool selectFirst)
+{
+    if (table().movieCount() == 0)
+        return;
+    movieControlsEnabled = true;
+    if (selectFirst || m_current < 1 || m_current > table().movieCount())
+        m_current = 1;
+}
+
+void HeadlessHost::filterOnAndReselect(const QString &rememberedId, int rememberedTopRow)
+{
+    if (table().movieCount() == 0) {
+        m_current = 0;
+        movieControlsEnabled = false;
+        return;
+    }
+    enableMovieControls(false);
+    const int row = rememberedId.isEmpty() ? -1 : table().findById(rememberedId);
+    if (row > 0)
+        m_current = row;
+    m_top = rememberedTopRow;
+}
+
+void HeadlessHost::sortAfterLoad(int column, bool descending, bool run)
+{
+    sortColumn = column;
+    sortDescending = descending;
+    if (run)
+        sortList();
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "imdb/imdbaccount.h"
+#include "imdb/retrievalhost.h"
+
+#include "browse/movietablemodel.h"
+#include "model/listdocument.h"
+#include "model/settings.h"
+
+#include <memory>
+
+// A list without a window: the document, the model and the grid's state as plain values, for
+// the command line and for tests. What a main window would show is recorded in public fields.
+class HeadlessHost : public DocumentView, public RetrievalHost
+{
+public:
+    HeadlessHost(Prompter &prompter, const Settings &settings, const QString &dataFolder);
+    ~HeadlessHost() override;
+
+    MovieTableModel &model() { return m_model; }
+    const MovieTable &table() const { return m_model.table(); }
+
+    // RetrievalHost
+    ListDocument &document() override { return *m_document; }
+    Settings &settings() override { return m_settings; }
+    Prompter &prompter() const override { return m_prompter; }
+    imdb::ImdbAccount &account() override { return m_account; }
+    int currentRow() const override { return m_current; }
+    int topRow() const override { return m_top; }
+    void setTopRow(int row) override { m_top = row; }
+    void selectRow(int row) override;
+    void scrollToCurrent() override {}
+    // By the sort state below.
+    void sortList() override;
+    void enableMovieControls(bool selectFirst) override;
+    void applyColumnHiding() override {}
+    void focusGrid() override {}
+    void setMainWindowEnabled(bool enabled) override { mainWindowEnabled = enabled; }
+    void restoreIfMinimised() override {}
+    void minimiseApplication() override {}
+    void setAddEnabled(bool enabled) override { addEnabled = enabled; }
+    void setNetworkCommandsEnabled(bool enabled) override { networkCommandsEnabled = enabled; }
+    void setNewListEnabled(bool enabled) override { newListEnabled = enabled; }
+    void setJobRunning(bool running) override { jobRunning = running; }
+
+    // DocumentView
+    void disableMovieControls() override { movieControlsEnabled = false; }
+    void filterOnAndReselect(const QString &rememberedId, int rememberedTopRow) override;
+    // The sort of a list being opened becomes the current sort.
+    void sortAfterLoad(int column, bool descending, bool run) override;
+
+    bool mainWindowEnabled = true;
+    bool addEnabled = true;
+    bool networkCommandsEnabled = false;
+    bool newListEnabled = false;
+    bool movieControlsEnabled = false;
+    bool jobRunning = false;
+    // The current sort: column 0 ascending until a list brings its own.
+    int sortColumn = 0;
+    bool sortDescending = false;
+
+private:
+    Settings m_settings;
+    Prompter &m_prompter;
+    imdb::ImdbAccount m_account;
+    MovieTableModel m_model;
+    std::unique_ptr<ListDocument> m_document;
+    int m_current = 0;
+    int m_top = 1;
+};

@@ -1,0 +1,59 @@
+#pragma once
+
+class ListDocument;
+class Prompter;
+struct Settings;
+
+namespace imdb {
+struct ImdbAccount;
+}
+
+// What retrieval jobs and the add window need from the main window. The main window implements
+// it; the command line and the tests implement it without a window (HeadlessHost). Every call
+// comes on the user-interface thread. Rows are table rows (1-based), whatever the filter shows.
+//
+// Several functions carry the names and meanings of DocumentView's, so that a window that is
+// both implements them once.
+class RetrievalHost
+{
+public:
+    virtual ~RetrievalHost() = default;
+
+    // The open list and what goes with it.
+    virtual ListDocument &document() = 0;
+    virtual Settings &settings() = 0;
+    virtual Prompter &prompter() const = 0;
+    // The user's IMDb account of this run (login, password known or not).
+    virtual imdb::ImdbAccount &account() = 0;
+
+    // The grid: its current row (0 when none), its top visible row, and making row current.
+    virtual int currentRow() const = 0;
+    virtual int topRow() const = 0;
+    virtual void setTopRow(int row) = 0;
+    virtual void selectRow(int row) = 0;
+    // Scrolls the current row into view.
+    virtual void scrollToCurrent() = 0;
+    // Sorts the list by the current sort column and direction (the filter is off meanwhile).
+    virtual void sortList() = 0;
+    // Enables the grid and the commands that need movies (Povolit) once the list holds some;
+    // selectFirst makes row 1 current.
+    virtual void enableMovieControls(bool selectFirst) = 0;
+    // Hides the grid's columns again as the settings say.
+    virtual void applyColumnHiding() = 0;
+    virtual void focusGrid() = 0;
+
+    // The window and its commands.
+    virtual void setMainWindowEnabled(bool enabled) = 0;
+    // When the main window is minimised: flash it and bring it back.
+    virtual void restoreIfMinimised() = 0;
+    virtual void minimiseApplication() = 0;
+    virtual void setAddEnabled(bool enabled) = 0;  // the "&Add" button
+    // Povolit_stahovani: "&Update", "Se&nd my rating", "Change the &title", "Change the
+    // &original title", "Rename &files", "Change the &location of files" (both menus) and the
+    // grid menu's "&Paste", all together.
+    virtual void setNetworkCommandsEnabled(bool enabled) = 0;
+    virtual void setNewListEnabled(bool enabled) = 0;
+    // A job started or ended: while one runs, drops and pastes start no intake and the list is
+    // not saved automatically.
+    virtual void setJobRunning(bool running) = 0;
+};

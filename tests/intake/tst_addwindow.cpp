@@ -1,0 +1,655 @@
+#include "common/scriptedprompter.h"
+#include "common/siteserver.h"
+#include "common/testenv.h"
+#include "common/testmain.h"
+#include "common/modalanswerer.h"
+#include "imdb/headlesshost.h"
+#include "imdb/widgets/loginwindow.h"
+#include "imdb/widgets/retrievalwindow.h"
+#include "intake/addbatch.h"
+#include "intake/titlematching.h"
+#include "intake/widgets/addcontroller.h"
+#include "intake/widgets/addwindow.h"
+#include "model/listfile.h"
+#include "model/sidefiles.h"
+#include "model/widgets/progresswindows.h"
+#include "treebuilder.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+
+#include <memory>
+
+using namespace imdb;
+
+namespace {
+
+// The add window of a list that is open without a main window.
+struct Window
+{
+    Window() : host(prompter, Settings(), home.path())
+    {
+        controller = std::make_unique<AddController>(host, nullptr);
+        w = controller->addWindow();
+    }
+
+    // Opens a saved list holding these movies ("id|title").
+    bool openList(const QStringList &movies)
+    {
+        std::vector<MovieRow> rows(1);
+        rows[0] = MovieRow();
+        const QStringList headers = MovieTable::defaultHeaders(false, Settings().customNames());
+        for (int c = 0; c < headers.size(); ++c)
+            rows[0][size_t(c)] = headers.at(c);
+        for (const QString &m : movies) {
+            MovieRow row;
+            row[ColTitle] = m.section(u'|', 1);
+            row[ColImdbId] = m.section(u'|', 0, 0);
+            row[ColSeries] = QStringLiteral("0");
+            rows.push_back(row);
+        }
+        const QString path = home.file(QStringLiteral("movies.xls"));
+        if (!ListFile::writeRows(path, rows))
+            return false;
+        host.document().open(true, path);
+        return host.document().currentPath() == path;
+    }
+
+    bool showWindow()
+    {
+        controller->showAddWindow();
+        return QTest::qWaitForWindowActive(w);
+    }
+
+    // Starts something that runs a job and waits for the job's end.
+    template <typename Action>
+    bool runJob(Action action)
+    {
+        QSignalSpy finished(&controller->job(), &RetrievalJob::finished);
+        action();
+        return finished.wait(60000);
+    }
+
+    bool searchFolder(const QString &folder)
+    {
+        w->folderEdit()->setText(folder);
+        return runJob([this] { QTest::mouseClick(w->folderSearchButton(), Qt::LeftButton); });
+    }
+
+    QStringList fileColumn() const
+    {
+        QStringList titles;
+        for (int r = 1; r <= controller->batch().count(); ++r)
+            titles << controller->batch().rows().cell(FoundFile, r);
+        return titles;
+    }
+
+    QColor cellColour(int row) const
+    {
+        const QModelIndex index = w->grid()->model()->index(row - 1, FoundFile);
+        return index.data(Qt::BackgroundRole).value<QBrush>().color();
+    }
+
+    void rightClick(int row)
+    {
+        const QRect cell = w->grid()->visualRect(w->grid()->model()->index(row - 1, FoundFile));
+        QTest::mouseClick(w->grid()->viewport(), Qt::RightButton, {}, cell.center());
+    }
+
+    TestHome home;
+    ScriptedPrompter prompter;
+    HeadlessHost host;
+    std::unique_ptr<AddController> controller;
+    AddWindow *w = nullptr;
+};
+
+QColor similarityColour(const QString &fileTitle, const QString &foundTitle)
+{
+    return TitleMatching::coloursFor(TitleMatching::Shoda(fileTitle, foundTitle)).cell;
+}
+
+QString sample(int n)
+{
+    return QStringLiteral("Sample Movie %1").arg(n, 3, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+class TestAddWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+
+    void folderOfPartsAndDisc();
+    void suspendAndContinue_data();
+    void suspendAndContinue();
+    void interruptLeavesRemainingRows();
+    void failedTitlePageLeavesNoRow();
+    void movieWithoutFiles();
+    void deletingAndIgnoringRemoved();
+    void controlsAtStartAndKeys();
+    void seriesMode();
+    void loginBeforeUpdate();
+    void markingGestures();
+
+private:
+    std::unique_ptr<SiteServer> m_server;
+    std::unique_ptr<SiteEnvironment> m_site;
+};
+
+void TestAddWindow::initTestCase()
+{
+    m_server = std::make_unique<SiteServer>();
+    QVERIFY2(m_server->isRunning(), "the local site server did not start");
+    m_site = std::make_unique<SiteEnvironment>(m_server->url());
+}
+
+void TestAddWindow::cleanupTestCase()
+{
+    m_site.reset();
+    m_server.reset();
+}
+
+void TestAddWindow::init()
+{
+    QVERIFY(m_server->reset());
+}
+
+// Two parts of one movie whose name the site does not know, and a DVD it does: the rows are
+// coloured by similarity; a typed title searched for both marked parts gives both its movies;
+// "Close and add" (Enter) makes the movies with their files, date and id, stores the pictures,
+// sorts the list and selects the movie added last.
+void TestAddWindow::folderOfPartsAndDisc()
+{
+    TreeBuilder tree;
+    tree.file(QStringLiteral("Metrpolis CD2.avi"), 700);
+    tree.file(QStringLiteral("Metrpolis CD1.avi"), 800);
+    tree.file(QStringLiteral("Nosferatu/VIDEO_TS/VIDEO_TS.IFO"), 3000);
+
+    Window win;
+    QVERIFY(win.openList({"1234567|Zorro"}));
+    QVERIFY(win.showWindow());
+    QVERIFY(!win.host.mainWindowEnabled);
+    QVERIFY(win.searchFolder(tree.root()));
+
+    // Sorted by file title; the parts found nothing, the DVD its movie exactly.
+    QCOMPARE(win.fileColumn(), (QStringList{"Metrpolis CD1", "Metrpolis CD2", "Nosferatu"}));
+    QCOMPARE(win.cellColour(1), QColor(Qt::white));
+    QCOMPARE(win.cellColour(2), QColor(Qt::white));
+    QCOMPARE(win.cellColour(3), TitleMatching::ExactColour);
+    QCOMPARE(win.w->grid()->currentIndex().row(), 0);
+    QVERIFY(win.w->isEnabled());
+    QVERIFY(win.w->addButton()->isEnabled());
+    QVERIFY(win.w->deleteButton()->isEnabled());
+    QVERIFY(!win.w->slotButton(0)->isEnabled());
+
+    // Both parts marked, the right title typed.
+    win.rightClick(1);
+    win.rightClick(2);
+    QCOMPARE(win.cellColour(1), TitleMatching::MarkColour);
+    QCOMPARE(win.controller->batch().rows().markedRowCount(), 2);
+    QTest::keyClicks(win.w->searchEdit(), QStringLiteral("Metropolis"));
+    QVERIFY(win.runJob([&] { QTest::keyClick(win.w->searchEdit(), Qt::Key_Return); }));
+
+    const FoundRows &rows = win.controller->batch().rows();
+    for (int r : {1, 2}) {
+        QCOMPARE(rows.cell(slotTitleColumn(0), r), QStringLiteral("Metropolis"));
+        QCOMPARE(rows.cell(slotIdColumn(0), r), QStringLiteral("9000001"));
+        QCOMPARE(rows.cell(slotInfoColumn(0), r), QStringLiteral("1927 - Fritz Lang"));
+        QCOMPARE(rows.cell(FoundMovie, r), QStringLiteral("Metropolis"));
+        QCOMPARE(rows.cell(FoundMarked, r), QStringLiteral("0"));
+        QCOMPARE(win.cellColour(r), similarityColour(rows.cell(FoundFile, r), "Metropolis"));
+    }
+    QCOMPARE(win.w->slotTitle(0)->text(), QStringLiteral("Metropolis"));
+    QVERIFY(win.w->slotButton(0)->isEnabled());
+    QCOMPARE(win.w->focusWidget(), win.w->slotButton(0));
+
+    // Enter in the grid is "Close and add".
+    win.w->grid()->setFocus();
+    QVERIFY(win.runJob([&] { QTest::keyClick(win.w->grid(), Qt::Key_Return); }));
+    QVERIFY(!win.w->isVisible());
+    QVERIFY(win.host.mainWindowEnabled);
+    QVERIFY(win.controller->batch().isEmpty());
+
+    const MovieTable &t = win.host.table();
+    QCOMPARE(t.movieCount(), 3);
+    QStringList titles;
+    for (int r = 1; r <= 3; ++r)
+        titles << t.cell(ColTitle, r);
+    QCOMPARE(titles, (QStringList{"Metropolis", "Nosferatu", "Zorro"}));
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    QCOMPARE(t.cell(ColImdbId, 1), QStringLiteral("9000001"));
+    QCOMPARE(t.cell(ColAdded, 1), today);
+    // Movie files in order of size, largest first.
+    QCOMPARE(t.cell(ColFiles, 1), tree.path("Metrpolis CD1.avi") + QStringLiteral(" (800)|")
+                                      + tree.path("Metrpolis CD2.avi") + QStringLiteral(" (700)|"));
+    QCOMPARE(t.cell(ColImdbId, 2), QStringLiteral("9000002"));
+    QCOMPARE(t.cell(ColAdded, 2), today);
+    QCOMPARE(t.cell(ColFiles, 2),
+             tree.path("Nosferatu/VIDEO_TS/VIDEO_TS.IFO") + QStringLiteral(" (3000)|"));
+    QCOMPARE(t.cell(ColDirector, 2), QStringLiteral("F.W. Murnau"));
+    QCOMPARE(t.cell(ColSeen, 2), QStringLiteral("0"));
+    QCOMPARE(t.cell(ColAdded, 3), QString());
+    QVERIFY(QFile::exists(win.home.file("pictures/9000001.jpg")));
+    QVERIFY(QFile::exists(win.home.file("pictures/9000002.jpg")));
+    QVERIFY(QFile::exists(win.home.file("pictures/actors/9200001.jpg")));
+    QVERIFY(QFile::exists(win.home.file("pictures/actors/9200004.jpg")));
+    QCOMPARE(win.host.currentRow(), 2);  // the movie added last, after sorting
+    QVERIFY(win.host.document().isModified());
+    QVERIFY(win.host.networkCommandsEnabled);
+    QVERIFY(win.prompter.asked().isEmpty());
+}
+
+void TestAddWindow::suspendAndContinue_data()
+{
+    QTest::addColumn<bool>("interrupt");
+    QTest::newRow("continue") << false;
+    QTest::newRow("interrupt while suspended") << true;
+}
+
+void TestAddWindow::suspendAndContinue()
+{
+    QFETCH(bool, interrupt);
+    TreeBuilder tree;
+    for (int n = 21; n <= 25; ++n)
+        tree.file(sample(n) + QStringLiteral(".mkv"));
+    Window win;
+    QVERIFY(win.showWindow());
+    QVERIFY(win.searchFolder(tree.root()));
+    QCOMPARE(win.controller->batch().count(), 5);
+
+    RetrievalWindow *progress = win.controller->progressWindow();
+    RetrievalJob &job = win.controller->job();
+    // The request comes while the second movie is being retrieved.
+    connect(&job, &RetrievalJob::itemStarted, this, [progress](int n) {
+        if (n == 2)
+            progress->suspendButton()->click();
+    });
+    QSignalSpy suspended(&job, &RetrievalJob::suspended);
+    QSignalSpy finished(&job, &RetrievalJob::finished);
+    QTest::mouseClick(win.w->addButton(), Qt::LeftButton);
+    QVERIFY(suspended.wait(60000));
+
+    QCOMPARE(win.host.table().movieCount(), 2);
+    QCOMPARE(win.controller->batch().count(), 3);
+    QCOMPARE(job.done(), 2);
+    QVERIFY(progress->isVisible());
+    QCOMPARE(progress->windowTitle(), QStringLiteral("Retrieving data (suspended)"));
+    QCOMPARE(progress->suspendButton()->text(), QStringLiteral("Continue"));
+    QCOMPARE(progress->progressBar()->value(), 40);
+    QCOMPARE(progress->progressState(), ProgressState::Paused);
+    QCOMPARE(progress->statusLabel()->text(), QStringLiteral("Retrieving data about movie 2 of 5 in progress"));
+    QVERIFY(!win.w->isEnabled());
+    QVERIFY(finished.isEmpty());
+
+    disconnect(&job, &RetrievalJob::itemStarted, this, nullptr);
+    if (interrupt) {
+        // A suspended job ends at once: no item more, no "Completion" window.
+        QTest::mouseClick(progress->interruptButton(), Qt::LeftButton);
+        QVERIFY(finished.wait(10000));
+        QVERIFY(!win.controller->completionWindow()->isVisible());
+        QVERIFY(!progress->isVisible());
+        QCOMPARE(win.host.table().movieCount(), 2);
+        QCOMPARE(win.controller->batch().count(), 3);
+        QVERIFY(win.w->isEnabled());
+        QVERIFY(win.w->addButton()->isEnabled());
+        QVERIFY(!job.isRunning());
+        return;
+    }
+    QTest::mouseClick(progress->suspendButton(), Qt::LeftButton);
+    QCOMPARE(progress->windowTitle(), QStringLiteral("Retrieving data"));
+    QCOMPARE(progress->suspendButton()->text(), QStringLiteral("Suspend"));
+    QVERIFY(finished.wait(60000));
+
+    QCOMPARE(win.host.table().movieCount(), 5);
+    QCOMPARE(progress->progressBar()->value(), 100);
+    QVERIFY(!progress->isVisible());
+    QVERIFY(win.controller->batch().isEmpty());
+    QVERIFY(win.w->isVisible());
+    QVERIFY(win.w->isEnabled());
+    QVERIFY(!win.w->addButton()->isEnabled());
+}
+
+void TestAddWindow::interruptLeavesRemainingRows()
+{
+    TreeBuilder tree;
+    for (int n = 31; n <= 35; ++n)
+        tree.file(sample(n) + QStringLiteral(".mkv"));
+    Window win;
+    QVERIFY(win.showWindow());
+    QVERIFY(win.searchFolder(tree.root()));
+
+    RetrievalWindow *progress = win.controller->progressWindow();
+    connect(&win.controller->job(), &RetrievalJob::itemStarted, this, [&](int n) {
+        if (n == 2)
+            QTest::mouseClick(progress->interruptButton(), Qt::LeftButton);
+    });
+    // While the worker winds down, the "Completion" window stands in for the progress window.
+    bool completionShown = false;
+    connect(&win.controller->job(), &RetrievalJob::workerStopped, this, [&] {
+        completionShown = win.controller->completionWindow()->isVisible() && !progress->isVisible();
+    });
+    QVERIFY(win.runJob([&] { QTest::mouseClick(win.w->addButton(), Qt::LeftButton); }));
+
+    QVERIFY(completionShown);
+    QVERIFY(!win.controller->completionWindow()->isVisible());
+    QVERIFY(!progress->isVisible());
+    // The movie being retrieved was completed; the others wait.
+    QCOMPARE(win.host.table().movieCount(), 2);
+    QCOMPARE(win.fileColumn(), (QStringList{sample(33), sample(34), sample(35)}));
+    QVERIFY(win.w->isVisible());
+    QVERIFY(win.w->isEnabled());
+    QVERIFY(win.w->addButton()->isEnabled());
+    QVERIFY(!win.controller->job().abortRequested());
+}
+
+void TestAddWindow::failedTitlePageLeavesNoRow()
+{
+    TreeBuilder tree;
+    for (int n = 41; n <= 43; ++n)
+        tree.file(sample(n) + QStringLiteral(".mkv"));
+    Window win;
+    QVERIFY(win.openList({"1234567|Zorro"}));
+    QVERIFY(win.showWindow());
+    QVERIFY(win.searchFolder(tree.root()));
+    QVERIFY(m_server->configure(QStringLiteral("empty_title=1")));
+    // Every title page comes empty: each movie is asked about once and ignored.
+    for (int i = 0; i < 3; ++i)
+        win.prompter.answer(Prompter::Answer::Ignore);
+    QVERIFY(win.runJob([&] { QTest::mouseClick(win.w->closeAndAddButton(), Qt::LeftButton); }));
+
+    QCOMPARE(win.prompter.captions(),
+             (QStringList{"Downloading data", "Downloading data", "Downloading data"}));
+    QCOMPARE(win.host.table().movieCount(), 1);
+    QCOMPARE(win.host.table().cell(ColTitle, 1), QStringLiteral("Zorro"));
+    QCOMPARE(win.host.table().rowCount(), 2);
+    QCOMPARE(win.host.currentRow(), 1);
+}
+
+// An empty window: a typed title is searched, its first movie chosen and added without files.
+void TestAddWindow::movieWithoutFiles()
+{
+    Window win;
+    QVERIFY(win.openList({"1234567|Zorro"}));
+    QVERIFY(win.showWindow());
+    QVERIFY(!win.w->searchButton()->isEnabled());
+    QTest::keyClicks(win.w->searchEdit(), QStringLiteral("The General"));
+    QVERIFY(win.w->searchButton()->isEnabled());
+    QVERIFY(win.runJob([&] { QTest::mouseClick(win.w->searchButton(), Qt::LeftButton); }));
+
+    QCOMPARE(win.w->slotTitle(0)->text(), QStringLiteral("The General"));
+    QCOMPARE(win.w->slotText(0)->text(), QStringLiteral("1926 - Clyde Bruckman"));
+    QVERIFY(win.w->slotButton(0)->isChecked());
+    QVERIFY(win.w->addButton()->isEnabled());
+    QVERIFY(win.w->closeAndAddButton()->isEnabled());
+    QCOMPARE(win.controller->batch().rows().cell(FoundFile, 1), QString());
+
+    QVERIFY(win.runJob([&] { QTest::mouseClick(win.w->addButton(), Qt::LeftButton); }));
+    const MovieTable &t = win.host.table();
+    QCOMPARE(t.movieCount(), 2);
+    const int row = t.findById(QStringLiteral("9000003"));
+    QVERIFY(row > 0);
+    QCOMPARE(t.cell(ColTitle, row), QStringLiteral("The General"));
+    QCOMPARE(t.cell(ColFiles, row), QString());
+    QCOMPARE(t.cell(ColHdCount, row), QStringLiteral("0"));
+    // The window stays, ready for the next title in its search box.
+    QVERIFY(win.w->isVisible());
+    QVERIFY(win.controller->batch().isEmpty());
+    QVERIFY(!win.w->addButton()->isEnabled());
+    QCOMPARE(win.w->focusWidget(), win.w->searchEdit());
+
+    // A title that finds nothing leaves no row behind.
+    win.w->searchEdit()->setText(QStringLiteral("Nothing like it"));
+    QVERIFY(win.runJob([&] { QTest::keyClick(win.w->searchEdit(), Qt::Key_Return); }));
+    QVERIFY(win.controller->batch().isEmpty());
+    QVERIFY(!win.w->addButton()->isEnabled());
+    QVERIFY(!win.w->slotButton(0)->isEnabled());
+    QCOMPARE(win.w->focusWidget(), win.w->searchEdit());
+}
+
+// Delete removes the marked rows or the selected one; with "Ignore removed" ticked, hiding the
+// window puts them on the ignore list, so the next walk skips them.
+void TestAddWindow::deletingAndIgnoringRemoved()
+{
+    TreeBuilder tree;
+    tree.file(QStringLiteral("Sample Movie 051.avi"));
+    tree.file(QStringLiteral("Sample Movie 052.avi"));
+    tree.file(QStringLiteral("Sample Movie 053.avi"));
+    tree.file(QStringLiteral("Sample Movie 054.avi"));
+    Window win;
+    QVERIFY(win.showWindow());
+    QVERIFY(win.w->ignoreRemovedBox()->isChecked());  // the setting's default
+    QVERIFY(win.searchFolder(tree.root()));
+
+    win.w->grid()->setFocus();
+    win.w->grid()->setCurrentIndex(win.w->grid()->model()->index(1, 0));
+    QTest::keyClick(win.w->grid(), Qt::Key_Insert);
+    QTest::keyClick(win.w->grid(), Qt::Key_Down);
+    QTest::keyClick(win.w->grid(), Qt::Key_Down);
+    QTest::keyClick(win.w->grid(), Qt::Key_Insert);
+    QCOMPARE(win.controller->batch().rows().markedRowCount(), 2);
+    QTest::keyClick(win.w->grid(), Qt::Key_Delete);
+    QCOMPARE(win.fileColumn(), (QStringList{"Sample Movie 051", "Sample Movie 053"}));
+    // Nothing marked: the selected row goes.
+    win.w->grid()->setCurrentIndex(win.w->grid()->model()->index(0, 0));
+    QTest::mouseClick(win.w->deleteButton(), Qt::LeftButton);
+    QCOMPARE(win.fileColumn(), QStringList{"Sample Movie 053"});
+    QCOMPARE(win.controller->batch().rows().removedFiles.size(), 3);
+
+    QTest::mouseClick(win.w->closeButton(), Qt::LeftButton);
+    QVERIFY(!win.w->isVisible());
+    QVERIFY(win.host.mainWindowEnabled);
+    QVERIFY(win.controller->batch().isEmpty());
+    QStringList ignored = win.host.document().sideList(SideFiles::Ignored);
+    ignored.sort();
+    QCOMPARE(ignored, (QStringList{tree.path("Sample Movie 051.avi"), tree.path("Sample Movie 052.avi"),
+                                   tree.path("Sample Movie 054.avi")}));
+
+    // The same folder again offers only the file that was not removed; the ignored ones are
+    // reported by the pass with the folder check, which finds nothing else.
+    QVERIFY(win.showWindow());
+    QVERIFY(win.searchFolder(tree.root()));
+    QCOMPARE(win.fileColumn(), QStringList{"Sample Movie 053"});
+}
+
+void TestAddWindow::controlsAtStartAndKeys()
+{
+    Window win;
+    QVERIFY(win.showWindow());
+    AddWindow *w = win.w;
+    QCOMPARE(w->windowTitle(), QStringLiteral("Add"));
+    QCOMPARE(w->locationLabel()->text(),
+             QStringLiteral("You can add movies from the location or by searching below:"));
+    QCOMPARE(w->gridLabel()->text(),
+             QStringLiteral("Here you can check and possibly change movies to match files:"));
+    QCOMPARE(w->foundLabel()->text(), QStringLiteral("Found movies:"));
+    QVERIFY(w->chooseButton()->isEnabled());
+    QVERIFY(!w->folderSearchButton()->isEnabled());
+    QVERIFY(!w->grid()->isEnabled());
+    QVERIFY(!w->deleteButton()->isEnabled());
+    QVERIFY(!w->searchButton()->isEnabled());
+    QVERIFY(!w->nextResultsButton()->isEnabled());
+    QVERIFY(w->closeButton()->isEnabled());
+    QVERIFY(!w->addButton()->isEnabled());
+    QVERIFY(!w->closeAndAddButton()->isEnabled());
+    for (int k = 0; k < 4; ++k)
+        QVERIFY(!w->slotButton(k)->isEnabled());
+    QVERIFY(w->slotButton(0)->isChecked());
+    QVERIFY(!w->seriesBox()->isChecked());
+    for (int c = 2; c < FoundColumnCount; ++c)
+        QVERIFY(w->grid()->isColumnHidden(c));
+
+    // The extensions box takes letters, digits and single commas between them.
+    QTest::keyClicks(w->extensionsEdit(), QStringLiteral(",avi,,m-kv.,"));
+    QCOMPARE(w->extensionsEdit()->text(), QStringLiteral("avi,mkv,"));
+    QCOMPARE(w->extensionsEdit()->toolTip(), QStringLiteral("avi,mkv,"));
+    // Enter moves on to the folder box; the folder button follows its text.
+    QTest::keyClick(w->extensionsEdit(), Qt::Key_Return);
+    QCOMPARE(w->focusWidget(), w->folderEdit());
+    QTest::keyClicks(w->folderEdit(), QStringLiteral("/no/such/folder"));
+    QVERIFY(w->folderSearchButton()->isEnabled());
+    QTest::mouseClick(w->folderSearchButton(), Qt::LeftButton);
+    QCOMPARE(win.prompter.texts(), QStringList{"Folder does not exist."});
+    QCOMPARE(win.prompter.captions(), QStringList{"Search folder"});
+    QVERIFY(win.controller->batch().isEmpty());
+
+    // "Title by filename" changes the setting at once.
+    const bool before = win.host.settings().titleByFilename;
+    QTest::mouseClick(w->titleByFilenameBox(), Qt::LeftButton);
+    QCOMPARE(win.host.settings().titleByFilename, !before);
+
+    // Escape closes the window and gives the main window back.
+    QTest::keyClick(w, Qt::Key_Escape);
+    QVERIFY(!w->isVisible());
+    QVERIFY(win.host.mainWindowEnabled);
+}
+
+void TestAddWindow::seriesMode()
+{
+    TreeBuilder tree;
+    tree.file(QStringLiteral("Sample Movie 061 e1.avi"));
+    tree.file(QStringLiteral("Sample Movie 061 e2.avi"));
+    Window win;
+    QVERIFY(win.showWindow());
+    QTest::mouseClick(win.w->seriesBox(), Qt::LeftButton);
+    QVERIFY(win.controller->batch().seriesMode());
+    QVERIFY(win.w->grid()->isColumnHidden(FoundMovie));
+    QCOMPARE(win.w->locationLabel()->text(),
+             QStringLiteral("Series can be add from the location or search below:"));
+    QCOMPARE(win.w->gridLabel()->text(),
+             QStringLiteral("Here you can check and possibly change series to match files:"));
+    QCOMPARE(win.w->foundLabel()->text(), QStringLiteral("Found series:"));
+
+    QSignalSpy status(&win.controller->job(), &RetrievalJob::statusChanged);
+    QVERIFY(win.searchFolder(tree.root()));
+    // One search for the whole batch, the first row's.
+    QCOMPARE(status.size(), 1);
+    QCOMPARE(status.first().first().toString(), QStringLiteral("Retrieving data about serien in progress"));
+    QCOMPARE(win.cellColour(1), QColor(Qt::white));
+    QVERIFY(win.runJob([&] { QTest::mouseClick(win.w->closeAndAddButton(), Qt::LeftButton); }));
+    const MovieTable &t = win.host.table();
+    QCOMPARE(t.movieCount(), 1);
+    QCOMPARE(splitFilesCell(t.cell(ColFiles, 1)).size(), 2);
+
+    // Unticked again, the found movie column comes back with its labels.
+    QVERIFY(win.showWindow());
+    QVERIFY(!win.w->seriesBox()->isChecked());
+    QVERIFY(!win.w->grid()->isColumnHidden(FoundMovie));
+    QCOMPARE(win.w->foundLabel()->text(), QStringLiteral("Found movies:"));
+    QCOMPARE(win.w->locationLabel()->text(),
+             QStringLiteral("Movies can be add from the location or search below:"));
+}
+
+// With the own ratings downloaded and no password known, an update first shows the "Login"
+// window. A rejected login that the user wants to retry runs the job again, asking once more.
+void TestAddWindow::loginBeforeUpdate()
+{
+    Window win;
+    QVERIFY(win.openList({"9000001|Metropolis", "9000002|Nosferatu"}));
+    win.host.settings().downloadMyRating = true;
+    win.host.account().login = QStringLiteral("user");
+    // Rejected: "Do you want to try it again?" Yes.
+    win.prompter.answerYes();
+
+    const auto logIn = [](const QString &password) {
+        return [password](QWidget *modal) {
+            auto *login = qobject_cast<LoginWindow *>(modal);
+            if (!login) {
+                modal->close();
+                return;
+            }
+            QCOMPARE(login->loginEdit()->text(), QStringLiteral("user"));
+            QTest::keyClicks(login->passwordEdit(), password);
+            QTest::mouseClick(login->middleButton(), Qt::LeftButton);
+        };
+    };
+    ModalAnswerer answerer({logIn(QStringLiteral("wrong")), logIn(QStringLiteral("secret"))});
+    QVERIFY(win.runJob([&] { win.controller->update(); }));
+
+    QCOMPARE(answerer.pending(), 0);
+    QCOMPARE(win.prompter.texts(),
+             QStringList{"Failed to login to IMDb. Do you want to try it again?"});
+    QCOMPARE(win.host.account().password, QStringLiteral("secret"));
+    // The site shows a logged-in visitor nine own stars.
+    const MovieTable &t = win.host.table();
+    for (int r = 1; r <= t.movieCount(); ++r)
+        QCOMPARE(t.cell(ColMyRating, r), QStringLiteral("9"));
+    int logins = 0;
+    for (const SiteServer::Request &r : m_server->requests())
+        logins += r.method == QLatin1String("POST");
+    QCOMPARE(logins, 2);
+    QVERIFY(win.host.mainWindowEnabled);
+}
+
+void TestAddWindow::markingGestures()
+{
+    TreeBuilder tree;
+    for (int n = 1; n <= 4; ++n)
+        tree.file(QStringLiteral("Unknown %1.avi").arg(n));
+    Window win;
+    QVERIFY(win.showWindow());
+    QVERIFY(win.searchFolder(tree.root()));
+    QTableView *grid = win.w->grid();
+    const FoundRows &rows = win.controller->batch().rows();
+    const auto marks = [&rows] {
+        QString m;
+        for (int r = 1; r <= rows.count(); ++r)
+            m += rows.cell(FoundMarked, r);
+        return m;
+    };
+    const auto centre = [grid](int row) {
+        return grid->visualRect(grid->model()->index(row - 1, 0)).center();
+    };
+
+    // A right press marks, and the drag gives every row passed the same state.
+    QTest::mousePress(grid->viewport(), Qt::RightButton, {}, centre(1));
+    QTest::mouseMove(grid->viewport(), centre(3));
+    QTest::mouseRelease(grid->viewport(), Qt::RightButton, {}, centre(3));
+    QCOMPARE(marks(), QStringLiteral("1110"));
+    // Starting on a marked row, the drag unmarks.
+    QTest::mousePress(grid->viewport(), Qt::RightButton, {}, centre(2));
+    QTest::mouseMove(grid->viewport(), centre(3));
+    QTest::mouseRelease(grid->viewport(), Qt::RightButton, {}, centre(3));
+    QCOMPARE(marks(), QStringLiteral("1000"));
+    QCOMPARE(win.cellColour(1), TitleMatching::MarkColour);
+    QCOMPARE(win.cellColour(2), QColor(Qt::white));
+
+    // Ctrl+A marks every row and turns the selection text red; Ctrl+Q unmarks them.
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(marks(), QStringLiteral("1111"));
+    QCOMPARE(rows.selectionTextColour, TitleMatching::MarkedTextColour);
+    QTest::keyClick(grid, Qt::Key_Q, Qt::ControlModifier);
+    QCOMPARE(marks(), QStringLiteral("0000"));
+    QCOMPARE(win.cellColour(1), QColor(Qt::white));
+
+    // Insert toggles the selected row once however long it is held.
+    grid->setCurrentIndex(grid->model()->index(3, 0));
+    QTest::keyPress(grid, Qt::Key_Insert);
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Insert, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(grid, &repeat);
+    QTest::keyRelease(grid, Qt::Key_Insert);
+    QCOMPARE(marks(), QStringLiteral("0001"));
+    // While Right is held, the selected row stays where it is.
+    QTest::keyPress(grid, Qt::Key_Right);
+    QTest::keyClick(grid, Qt::Key_Up);
+    QCOMPARE(grid->currentIndex().row(), 3);
+    QTest::keyRelease(grid, Qt::Key_Right);
+    QTest::keyClick(grid, Qt::Key_Up);
+    QCOMPARE(grid->currentIndex().row(), 2);
+}
+
+RK_TEST_CLASS(TestAddWindow);
+#include "tst_addwindow.moc"
