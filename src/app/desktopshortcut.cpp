@@ -1,7 +1,8 @@
 #include "desktopshortcut.h"
 
+#include "model/safefile.h"
+
 #include <QDir>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace DesktopShortcut {
@@ -47,13 +48,10 @@ bool create(const QString &desktopFolder, const QString &executable, const QStri
 {
     if (desktopFolder.isEmpty() || !QDir().mkpath(desktopFolder))
         return false;
-    QSaveFile file(QDir(desktopFolder).filePath(QStringLiteral("Reelkeeper.desktop")));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    const QString path = QDir(desktopFolder).filePath(QStringLiteral("Reelkeeper.desktop"));
+    if (!SafeFile::write(path, entryText(executable, workingFolder, icon).toUtf8()))
         return false;
-    const QByteArray bytes = entryText(executable, workingFolder, icon).toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return false;
-    QFile f(file.fileName());
+    QFile f(path);
     return f.setPermissions(f.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser);
 }
 

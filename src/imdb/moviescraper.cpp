@@ -4,10 +4,10 @@
 
 #include "model/datafolder.h"
 #include "model/prompter.h"
+#include "model/safefile.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace imdb {
 
@@ -16,14 +16,6 @@ namespace {
 bool makeFolder(const QString &path)
 {
     return QFileInfo(path).isDir() || QDir().mkdir(path);
-}
-
-// Written through a temporary file, so a failed write never leaves a partial picture that would
-// block the next attempt (pictures are written only when missing).
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
 
 // Runs step until it succeeds or the user answers No, with the progress state showing the error
@@ -58,7 +50,7 @@ void storePoster(ImdbConnection &connection, const QString &address, const QStri
         return;
     retrying(connection, QStringLiteral("Saving the image"),
              QStringLiteral("Failed to save the image. Do you want to try it again?"),
-             [&] { return writeFile(file, image); });
+             [&] { return SafeFile::write(file, image); });
 }
 
 void storePhoto(ImdbConnection &connection, PhotoClient &photos, const ActorPhoto &photo)
@@ -83,7 +75,7 @@ void storePhoto(ImdbConnection &connection, PhotoClient &photos, const ActorPhot
         return;
     retrying(connection, QStringLiteral("Saving a photo"),
              QStringLiteral("Failed to save the actor's photo. Do you want to try it again?"),
-             [&] { return writeFile(file, image); });
+             [&] { return SafeFile::write(file, image); });
 }
 
 } // namespace

@@ -1,12 +1,12 @@
 #include "backups.h"
 
 #include "prompter.h"
+#include "safefile.h"
 #include "sidefiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -14,31 +14,6 @@ namespace {
 
 const QString Extension = QStringLiteral(".xls");
 constexpr int KeepBackups = 3;
-
-// A byte copy that appears under its name only when complete: QSaveFile writes a temporary
-// file beside the target and renames it over an existing backup of the same name.
-bool copyFile(const QString &from, const QString &to)
-{
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly))
-        return false;
-    QSaveFile out(to);
-    // Unbuffered: a buffered QSaveFile commits a file cut short when the disk fills up (a
-    // partial write counts as success when the buffer is flushed), unbuffered writes report it.
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    char buffer[64 * 1024];
-    for (;;) {
-        const qint64 n = in.read(buffer, sizeof buffer);
-        if (n < 0)
-            return false;
-        if (n == 0)
-            break;
-        if (out.write(buffer, n) != n)
-            return false;
-    }
-    return out.commit();
-}
 
 bool newestFirst(const BackupEntry &a, const BackupEntry &b)
 {
@@ -116,7 +91,7 @@ bool create(const QString &dataFolder, const QString &listPath, Prompter &prompt
     const bool copied = retryUntilDone(
             prompter, QStringLiteral("Create a backup"),
             QStringLiteral("Failed to create a backup. Do you want to try it again?"), [&] {
-                return copyFile(listPath, QDir(dir).filePath(fileName(listPath, clock())));
+                return SafeFile::copy(listPath, QDir(dir).filePath(fileName(listPath, clock())));
             });
     if (!copied)
         return false;

@@ -4,11 +4,11 @@
 #include "listfile.h"
 #include "listhistory.h"
 #include "prompter.h"
+#include "safefile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -384,15 +384,7 @@ bool ListDocument::closeRequested()
 bool ListDocument::copyBackupOver(const BackupEntry &backup)
 {
     const QString source = QDir(Backups::folder(m_dataFolder)).filePath(backup.fileName + QStringLiteral(".xls"));
-    QFile in(source);
-    QSaveFile out(backup.listPath);
-    // Unbuffered, so that a short write is seen here and not hidden by the final flush.
-    bool ok = in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    while (ok && !in.atEnd()) {
-        const QByteArray chunk = in.read(1 << 20);
-        ok = !chunk.isEmpty() && out.write(chunk) == chunk.size();
-    }
-    ok = ok && out.commit();
+    const bool ok = SafeFile::copy(source, backup.listPath);
     if (!ok)
         m_prompter.inform(QStringLiteral("Restore"),
                           QStringLiteral("Failed to restore the backup (%1).").arg(source),

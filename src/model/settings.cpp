@@ -1,11 +1,12 @@
 #include "settings.h"
 
 #include "datafolder.h"
+#include "safefile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
+
 
 namespace {
 
@@ -434,14 +435,7 @@ bool save(const QString &path, const Settings &settings)
     for (const QString &line : lines)
         data += line.toUtf8() + '\n';
 
-    QSaveFile file(path);
-    // Unbuffered: a buffered QSaveFile commits a file cut short when the disk fills up (a
-    // partial write counts as success when the buffer is flushed), unbuffered writes report it.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    if (file.write(data) != data.size())
-        return false;
-    return file.commit();
+    return SafeFile::write(path, data);
 }
 
 } // namespace SettingsFile

@@ -1,9 +1,10 @@
 #include "sidefiles.h"
 
+#include "safefile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringConverter>
 
 namespace SideFiles {
@@ -81,15 +82,7 @@ bool writeLines(const QString &path, const QStringList &lines)
         data += line.toUtf8();
         data += "\r\n";
     }
-    QSaveFile file(path);
-    // Unbuffered: a buffered QSaveFile commits a file cut short when the disk fills up (a
-    // partial write counts as success when the buffer is flushed), unbuffered writes report it.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    // Without a commit the destructor throws the temporary file away and the old file stays.
-    if (file.write(data) != data.size())
-        return false;
-    return file.commit();
+    return SafeFile::write(path, data);
 }
 
 } // namespace SideFiles
