@@ -118,12 +118,12 @@ MainWindow::MainWindow(const QString &settingsPath, const QString &dataFolder,
     buildShortcuts();
     m_fileActions = new MovieFileActions(*this);
     m_adding = new AddController(*this, this);
-    connect(m_toolbar[2], &QPushButton::clicked, m_adding, &AddController::showAddWindow);
-    connect(m_toolbar[4], &QPushButton::clicked, m_adding, &AddController::update);
+    connect(m_toolbar[ToolAdd], &QPushButton::clicked, m_adding, &AddController::showAddWindow);
+    connect(m_toolbar[ToolUpdate], &QPushButton::clicked, m_adding, &AddController::update);
     connect(m_gridMenu->actions().at(4), &QAction::triggered, m_adding, &AddController::update);
     connect(m_gridMenu->actions().at(1), &QAction::triggered, this, &MainWindow::pasteFromClipboard);
     connect(this, &MainWindow::filesForIntake, m_adding, &AddController::intakeFromOtherWindow);
-    m_toolbar[2]->setEnabled(true);
+    m_toolbar[ToolAdd]->setEnabled(true);
     connect(m_grid, &GridView::marksChanged, this, &MainWindow::marksChanged);
     m_strip->setPeopleField(m_sidebar->peopleFilter());
     m_strip->setTable(&m_model.table());
@@ -212,12 +212,12 @@ void MainWindow::buildToolbar()
         b->setFocusPolicy(Qt::NoFocus);
         m_toolbar << b;
     }
-    m_newList = m_toolbar[0];
-    m_open = m_toolbar[1];
-    m_settingsButton = m_toolbar[5];
-    m_other = m_toolbar[7];
-    m_actors = m_toolbar[8];
-    m_toolbar[6]->setToolTip(QStringLiteral("Opens the currently displayed movies statistics"));
+    m_newList = m_toolbar[ToolNewList];
+    m_open = m_toolbar[ToolOpen];
+    m_settingsButton = m_toolbar[ToolSettings];
+    m_other = m_toolbar[ToolOther];
+    m_actors = m_toolbar[ToolActors];
+    m_toolbar[ToolStatistics]->setToolTip(QStringLiteral("Opens the currently displayed movies statistics"));
     connect(m_settingsButton, &QPushButton::clicked, this, &MainWindow::showSettings);
     connect(m_actors, &QPushButton::clicked, this, &MainWindow::toggleActors);
     connect(m_newList, &QPushButton::clicked, this, [this] { m_document->newList(); });
@@ -228,7 +228,7 @@ void MainWindow::buildToolbar()
         m_otherMenu->popup(m_other->mapToGlobal(QPoint(1, 24)), m_otherMenu->actions().value(0));
     });
     // Commands whose windows come with their own features stay disabled until then.
-    for (int i : {3, 4, 6})
+    for (int i : {ToolRemove, ToolUpdate, ToolStatistics})
         m_toolbar[i]->setEnabled(false);
 }
 
@@ -268,7 +268,7 @@ void MainWindow::buildGridMenu()
         m_gridMenu->addAction(e)->setEnabled(false);
     // "Remove" presses the toolbar's "Remove" and follows its state.
     QAction *remove = m_gridMenu->actions().at(2);
-    QPushButton *removeButton = m_toolbar[3];
+    QPushButton *removeButton = m_toolbar[ToolRemove];
     connect(remove, &QAction::triggered, removeButton, &QPushButton::click);
     connect(m_gridMenu, &QMenu::aboutToShow, this,
             [remove, removeButton] { remove->setEnabled(removeButton->isEnabled()); });
@@ -350,13 +350,13 @@ void MainWindow::restoreIfMinimised()
 
 void MainWindow::minimiseApplication() { showMinimized(); }
 
-void MainWindow::setAddEnabled(bool enabled) { m_toolbar[2]->setEnabled(enabled); }
+void MainWindow::setAddEnabled(bool enabled) { m_toolbar[ToolAdd]->setEnabled(enabled); }
 
 void MainWindow::setNetworkCommandsEnabled(bool enabled)
 {
     // Only the commands whose features exist; sending ratings, alternative titles, renaming
     // and relocating files stay disabled until theirs arrive.
-    m_toolbar[4]->setEnabled(enabled);
+    m_toolbar[ToolUpdate]->setEnabled(enabled);
     m_gridMenu->actions().at(1)->setEnabled(enabled);  // "&Paste"
     m_gridMenu->actions().at(4)->setEnabled(enabled);  // "&Update"
 }
@@ -367,7 +367,7 @@ void MainWindow::marksChanged()
 {
     // "Remove" acts on the marked movies: it is there exactly while some are marked.
     const bool any = m_document->table().markedCount() > 0;
-    m_toolbar[3]->setEnabled(any);
+    m_toolbar[ToolRemove]->setEnabled(any);
     m_grid->viewport()->update();
 }
 
@@ -410,8 +410,8 @@ void MainWindow::buildShortcuts()
     });
     add(QKeySequence(Qt::CTRL | Qt::Key_O), [this] { openCommand(); });
     add(QKeySequence(Qt::CTRL | Qt::Key_R), [this] {
-        if (m_toolbar[4]->isEnabled())
-            m_toolbar[4]->click();
+        if (m_toolbar[ToolUpdate]->isEnabled())
+            m_toolbar[ToolUpdate]->click();
     });
     add(QKeySequence(Qt::CTRL | Qt::Key_S), [this] {
         if (m_saveAction->isEnabled())
@@ -686,8 +686,8 @@ void MainWindow::enableMovieControls(bool selectFirst)
         return;
     m_panel->enableControls();
     m_sidebar->caption()->setVisible(m_settings.actorsWithPhotos);
-    m_toolbar[6]->setEnabled(false);  // statistics come with their own feature
-    m_toolbar[3]->setEnabled(m_document->table().markedCount() > 0);
+    m_toolbar[ToolStatistics]->setEnabled(false);  // statistics come with their own feature
+    m_toolbar[ToolRemove]->setEnabled(m_document->table().markedCount() > 0);
     if (!m_jobRunning)
         setNetworkCommandsEnabled(true);
     if (m_document->isModified())
@@ -707,7 +707,7 @@ void MainWindow::disableMovieControls()
     m_sidebar->clear();
     m_sidebar->caption()->hide();
     m_saveAction->setEnabled(false);
-    m_toolbar[3]->setEnabled(false);
+    m_toolbar[ToolRemove]->setEnabled(false);
     setNetworkCommandsEnabled(false);
     m_grid->setEnabled(false);
     emit movieControlsDisabled();

@@ -180,6 +180,9 @@ private:
     FilterStrip *m_strip = nullptr;
     QWidget *m_top = nullptr;         // the toolbar and the filter strip above the grid
     QWidget *m_toolbarBox = nullptr;
+    // The toolbar's buttons, left to right.
+    enum Tool { ToolNewList, ToolOpen, ToolAdd, ToolRemove, ToolUpdate, ToolSettings,
+                ToolStatistics, ToolOther, ToolActors };
     QList<QPushButton *> m_toolbar;
     QPushButton *m_newList = nullptr;
     QPushButton *m_open = nullptr;

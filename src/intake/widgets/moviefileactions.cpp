@@ -85,8 +85,7 @@ void MovieFileActions::controlsEnabled()
     m_window.detailPanel()->playButton()->setEnabled(true);
     if (m_removeAndDelete)
         m_removeAndDelete->setEnabled(true);
-    if (m_remove && t.markedCount() > 0)
-        m_remove->setEnabled(true);
+    // "Re&move" follows the marks; the main window keeps it in step with them.
 }
 
 void MovieFileActions::controlsDisabled()
@@ -95,8 +94,6 @@ void MovieFileActions::controlsDisabled()
     m_window.detailPanel()->playButton()->setEnabled(false);
     if (m_removeAndDelete)
         m_removeAndDelete->setEnabled(false);
-    if (m_remove)
-        m_remove->setEnabled(false);
 }
 
 void MovieFileActions::play()
