@@ -25,6 +25,22 @@ void ImdbAccount::store(Settings &settings, PasswordStore &passwords) const
         passwords.store(login, password);
 }
 
+void takeOverLogin(const QString &login, const QString &password, const QString &passwordAtOpen,
+                   Settings &settings, PasswordStore &passwords)
+{
+    const QString previousLogin = settings.rememberLogin ? settings.login : QString();
+    if (login != previousLogin && !previousLogin.isEmpty())
+        passwords.remove(previousLogin);
+    settings.login = login;
+    settings.rememberLogin = !login.isEmpty();
+    if (login.isEmpty())
+        return;
+    if (password.isEmpty())
+        passwords.remove(login);
+    else if (password != passwordAtOpen || login != previousLogin)
+        passwords.store(login, password);
+}
+
 void ImdbAccount::noteLogin(LoginResult result)
 {
     switch (result) {

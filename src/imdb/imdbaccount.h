@@ -30,6 +30,12 @@ struct ImdbAccount
     void noteLogin(LoginResult result);
 };
 
+// The settings window's login and password fields when the window closes: an empty login also
+// empties the password; a changed login forgets the old one's password; the login goes to the
+// settings (remembered while it is not empty) and the password to the keyring.
+void takeOverLogin(const QString &login, const QString &password, const QString &passwordAtOpen,
+                   Settings &settings, PasswordStore &passwords);
+
 // The buttons of the "Login" window.
 enum class LoginChoice {
     Closed,         // "Cancel", Escape or closing the window

@@ -1,6 +1,7 @@
 #include "settingswindow.h"
 
 #include "app/desktopshortcut.h"
+#include "imdb/imdbaccount.h"
 #include "model/movietable.h"
 #include "model/passwordstore.h"
 #include "model/prompter.h"
@@ -370,22 +371,11 @@ void SettingsWindow::createShortcut()
 
 void SettingsWindow::takeOverLogin()
 {
-    // An empty login also empties the password.
+    // An empty login also empties the password field.
     if (m_login->text().isEmpty())
         m_password->clear();
-    const QString login = m_login->text();
-    const QString password = m_password->text();
-    const QString previousLogin = m_settings.rememberLogin ? m_settings.login : QString();
-    if (login != previousLogin && !previousLogin.isEmpty())
-        m_passwords.remove(previousLogin);
-    m_settings.login = login;
-    m_settings.rememberLogin = !login.isEmpty();
-    if (login.isEmpty())
-        return;
-    if (password.isEmpty())
-        m_passwords.remove(login);
-    else if (password != m_passwordAtOpen || login != previousLogin)
-        m_passwords.store(login, password);
+    imdb::takeOverLogin(m_login->text(), m_password->text(), m_passwordAtOpen, m_settings,
+                        m_passwords);
 }
 
 void SettingsWindow::done(int result)
