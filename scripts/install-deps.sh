@@ -9,6 +9,8 @@ packages=(
   qt6-webengine-dev qt6-pdf-dev
   libbenchmark-dev
   libreoffice-calc python3-xlrd ffmpeg chromium xdg-utils
+  # The smoke run of the real program: Xvfb and the accessibility bus it is driven through.
+  xvfb xauth dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0 xdotool
 )
 # Recommends of the keychain package pull a desktop keyring and pinentry; not wanted.
 norecommends=(qtkeychain-qt6-dev)

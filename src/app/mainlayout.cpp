@@ -26,10 +26,25 @@ NarrowColumns NarrowColumns::forFont(const QFontMetrics &fm)
     return n;
 }
 
+void NarrowColumns::widenTo(int column, int needed)
+{
+    int *width = column == ColYear       ? &year
+                 : column == ColLength   ? &length
+                 : column == ColRating   ? &rating
+                 : column == ColMyRating ? &myRating
+                 : column == ColSeen     ? &seenDated
+                 : column == ColAdded    ? &added
+                                         : nullptr;
+    if (width)
+        *width = qMax(*width, needed);
+}
+
 int NarrowColumns::extraWidth(const Settings &settings) const
 {
     const NarrowColumns design;
-    return year - design.year + length - design.length
+    return year - design.year + length - design.length + rating - design.rating
+           + (settings.myRating ? myRating - design.myRating : 0)
+           + (settings.seen && settings.seenWithDate ? seenDated - design.seenDated : 0)
            + (settings.columnAdded ? added - design.added : 0);
 }
 
@@ -43,9 +58,9 @@ int designWidth(int column, const Settings &s, const NarrowColumns &narrow)
     case ColCountry: return 167;
     case ColYear: return narrow.year;
     case ColLength: return narrow.length;
-    case ColRating: return 107;
-    case ColMyRating: return s.myRating ? 107 : 0;
-    case ColSeen: return s.seen ? (s.seenWithDate ? 102 : 32) : 0;
+    case ColRating: return narrow.rating;
+    case ColMyRating: return s.myRating ? narrow.myRating : 0;
+    case ColSeen: return s.seen ? (s.seenWithDate ? narrow.seenDated : 32) : 0;
     case ColAdded: return s.columnAdded ? narrow.added : 0;
     case ColCustom1:
     case ColCustom2:

@@ -15,10 +15,15 @@ struct NarrowColumns
 {
     int year = 50;
     int length = 60;
+    int rating = 107;
+    int myRating = 107;
+    int seenDated = 102;  // seen with its date
     int added = 62;
 
     // The design values widened where the font needs more room.
     static NarrowColumns forFont(const QFontMetrics &fm);
+    // Widens column to at least needed pixels (the filter fields above it must fit).
+    void widenTo(int column, int needed);
     // How much wider than the design these columns make the grid.
     int extraWidth(const Settings &settings) const;
 };

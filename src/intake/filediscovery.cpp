@@ -5,7 +5,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QXmlStreamReader>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <memory>
@@ -614,17 +614,27 @@ QString FileDiscovery::dvdTitle(const QString &folder)
 QString FileDiscovery::discTitle(const QString &bdmvFolder)
 {
     QFile file(bdmvFolder + QLatin1String("/META/DL/bdmt_eng.xml"));
+    // The disc library file: <di:discinfo><di:title><di:name>Title</di:name>... Authoring tools
+    // often leave the "di" prefix undeclared, which no XML parser accepts, so the title is read
+    // as text: the first element named "name" under any prefix, on one line or several. A title
+    // file is a few kilobytes; a larger one is read no further.
+    constexpr qint64 MaxTitleFileBytes = 1 << 20;
     if (file.open(QIODevice::ReadOnly)) {
-        // The disc library file: <di:discinfo><di:title><di:name>Title</di:name>... The first
-        // element named "name" in any namespace holds the title, on one line or several.
-        QXmlStreamReader xml(&file);
-        while (!xml.atEnd()) {
-            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("name")) {
-                const QString title = xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
-                if (!title.isEmpty())
-                    return title;
-                break;
-            }
+        const QString text = QString::fromUtf8(file.read(MaxTitleFileBytes));
+        static const QRegularExpression nameTag(
+            QStringLiteral(R"(<(?:[A-Za-z_][\w.\-]*:)?name(?:\s[^>]*)?>)"));
+        const QRegularExpressionMatch m = nameTag.match(text);
+        if (m.hasMatch()) {
+            const qsizetype start = m.capturedEnd();
+            const qsizetype end = text.indexOf(QLatin1String("</"), start);
+            QString title = text.mid(start, end < 0 ? -1 : end - start).simplified();
+            title.replace(QLatin1String("&lt;"), QLatin1String("<"))
+                .replace(QLatin1String("&gt;"), QLatin1String(">"))
+                .replace(QLatin1String("&quot;"), QLatin1String("\""))
+                .replace(QLatin1String("&apos;"), QLatin1String("'"))
+                .replace(QLatin1String("&amp;"), QLatin1String("&"));
+            if (!title.isEmpty())
+                return title;
         }
     }
     return lastComponent(parentOf(bdmvFolder)).toString();

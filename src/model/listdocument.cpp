@@ -85,10 +85,17 @@ void ListDocument::emptySideLists()
         l.clear();
 }
 
-bool ListDocument::writeWorkbook(const QString &path)
+bool ListDocument::writeWorkbook(const QString &path, QString *error)
 {
-    QString error;
-    return ListFile::write(path, table(), &error);
+    return ListFile::write(path, table(), error);
+}
+
+QString ListDocument::failureText(const QString &failed, const QString &reason)
+{
+    // The reader's or writer's reason tells the user what to do about it (a full disk, a file
+    // that is no list).
+    const QString why = reason.isEmpty() ? QString() : QStringLiteral(": ") + reason;
+    return failed + why + QStringLiteral(". Do you want to try it again?");
 }
 
 bool ListDocument::save(SaveMode mode)
@@ -154,12 +161,13 @@ bool ListDocument::save(SaveMode mode)
         // Step 5: every movie row is written, whatever the filter shows.
         m_view.showAllColumns();
         rememberMovie();
-        if (writeWorkbook(target))
+        QString reason;
+        if (writeWorkbook(target, &reason))
             break;
         if (mode != SaveMode::Closing)
             restoreFilter();
         if (!m_prompter.askYesNo(QStringLiteral("Saving the list"),
-                                 QStringLiteral("Failed to save the list. Do you want to try it again?"),
+                                 failureText(QStringLiteral("Failed to save the list"), reason),
                                  Prompter::Icon::Error)) {
             m_view.applyColumnHiding();
             return false;
@@ -289,11 +297,12 @@ void ListDocument::openExisting(const QString &path)
 
     std::optional<std::vector<MovieRow>> rows;
     for (;;) {
-        rows = ListFile::read(path);
+        QString reason;
+        rows = ListFile::read(path, &reason);
         if (rows)
             break;
         if (!m_prompter.askYesNo(QStringLiteral("Opening the list"),
-                                 QStringLiteral("Failed to open the list. Do you want to try it again?"),
+                                 failureText(QStringLiteral("Failed to open the list"), reason),
                                  Prompter::Icon::Error)) {
             // The table is empty now: it becomes a new, unsaved list, so that no later save can
             // write it over the list that was open before.

@@ -113,7 +113,9 @@ public:
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
 private:
-    bool writeWorkbook(const QString &path);
+    bool writeWorkbook(const QString &path, QString *error);
+    // "<failed>: <reason>. Do you want to try it again?"
+    static QString failureText(const QString &failed, const QString &reason);
     void saveSideFiles();
     bool loadSideFile(SideFiles::Kind kind);
     void openExisting(const QString &path);

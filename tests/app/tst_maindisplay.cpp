@@ -2,6 +2,7 @@
 #include "app/widgets/settingswindow.h"
 #include "browse/widgets/actorsidebar.h"
 #include "browse/widgets/detailpanel.h"
+#include "browse/widgets/filterstrip.h"
 #include "browse/widgets/gridview.h"
 #include "common/modalanswerer.h"
 #include "common/scriptedprompter.h"
@@ -98,6 +99,8 @@ private slots:
     void settingsHeadersAndFilesDisplay();
     void settingsLoginAndPassword();
     void settingsCloseReportsThresholdsAndOrder();
+    void filterFieldsShowTheirValues_data();
+    void filterFieldsShowTheirValues();
 };
 
 void TestMainDisplay::refreshFillsPanelAndSidebar()
@@ -425,6 +428,41 @@ void TestMainDisplay::settingsCloseReportsThresholdsAndOrder()
     w.radio("Ask")->click();
     QCOMPARE(s.ifDoesntExist, 1);
     QVERIFY(!w.checkBox("Remove movie after last")->isChecked());
+}
+
+void TestMainDisplay::filterFieldsShowTheirValues_data()
+{
+    QTest::addColumn<bool>("everyColumn");
+    QTest::newRow("default columns") << false;
+    QTest::newRow("every optional column") << true;
+}
+
+// Each number field of the filter strip is wide enough for its largest value ("2026" in a
+// year field, not "202") with the desktop font, at the window's default size.
+void TestMainDisplay::filterFieldsShowTheirValues()
+{
+    QFETCH(bool, everyColumn);
+    TestHome home;
+    Settings s;
+    if (everyColumn) {
+        s.myRating = s.seen = s.seenWithDate = s.columnAdded = true;
+        s.custom[0] = s.custom[1] = s.custom[2] = true;
+    }
+    Window win(home, s);
+    win.w->openList(writeList(home));
+    QTest::qWait(50);  // the columns are laid out once the window has its size
+    int checked = 0;
+    for (QSpinBox *field : win.w->filterStrip()->findChildren<QSpinBox *>()) {
+        if (!field->isVisible())
+            continue;
+        ++checked;
+        QVERIFY2(field->width() >= field->minimumSizeHint().width(),
+                 qPrintable(QString("%1 (%2): %3 px wide, needs %4")
+                                .arg(field->accessibleName(), field->toolTip())
+                                .arg(field->width())
+                                .arg(field->minimumSizeHint().width())));
+    }
+    QVERIFY(checked >= (everyColumn ? 11 : 6));
 }
 
 RK_TEST_CLASS(TestMainDisplay);

@@ -238,9 +238,10 @@ void TestMarking::addButtonOpensTheAddWindow()
     QVERIFY(win.w->button("&Update")->isEnabled());  // a list with movies, no job running
     QTest::keyClick(win.w.get(), Qt::Key_F3);
     QTRY_VERIFY(win.w->adding()->addWindow() && win.w->adding()->addWindow()->isVisible());
-    QVERIFY(!win.w->isEnabled());
+    QVERIFY(win.w->isInputLocked());
+    QVERIFY(win.w->adding()->addWindow()->isEnabled());
     win.w->adding()->addWindow()->close();
-    QTRY_VERIFY(win.w->isEnabled());
+    QTRY_VERIFY(!win.w->isInputLocked());
 }
 
 RK_TEST_CLASS(TestMarking);

@@ -188,6 +188,17 @@ void TestFileDiscovery::bluRay_data()
                       "    <di:description><di:thumbnail href=\"x.jpg\"/></di:description>\n"
                       "  </di:discinfo>\n</disclib>\n")
         << "Pelíšky & spol.";
+    QTest::newRow("prefix never declared")
+        << QByteArray("<?xml version=\"1.0\"?>\n<disclib>\n <di:discinfo>\n  <di:title>\n"
+                      "   <di:name>Undeclared Prefix</di:name>\n  </di:title>\n </di:discinfo>\n"
+                      "</disclib>\n")
+        << "Undeclared Prefix";
+    QTest::newRow("title over two lines")
+        << QByteArray("<disclib><di:name>\n  The Long\n  Title\n</di:name></disclib>")
+        << "The Long Title";
+    QTest::newRow("names of other elements first")
+        << QByteArray("<disclib><di:filename>a.jpg</di:filename><di:name>Right</di:name></disclib>")
+        << "Right";
     QTest::newRow("no name element")
         << QByteArray("<disclib><discinfo><date>2010</date></discinfo></disclib>") << "Film";
     QTest::newRow("empty name") << QByteArray("<disclib><name></name></disclib>") << "Film";

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -243,7 +244,9 @@ void TestListDocument::failedWriteAsksAndKeepsOldFile()
     f.prompter.answerPath(f.path("notafolder/y"));
     f.prompter.answerNo();
     QVERIFY(!f.doc.save(ListDocument::SaveMode::Dialog));
-    QCOMPARE(f.prompter.texts().count("Failed to save the list. Do you want to try it again?"), 2);
+    QCOMPARE(f.prompter.texts().count(
+                 "Failed to save the list: Not a directory. Do you want to try it again?"),
+             2);
     QVERIFY(f.doc.isModified());
     QCOMPARE(f.doc.currentPath(), p);
     QCOMPARE(readAll(p), before);
@@ -427,14 +430,28 @@ void TestListDocument::openMissingRestoresNewestBackup()
 void TestListDocument::failedReadNeverOverwritesPreviousList_data()
 {
     QTest::addColumn<QByteArray>("content");
-    QTest::newRow("empty file") << QByteArray();
-    QTest::newRow("text named xls") << QByteArray("Title\tYear\nAlien\t1979\n");
-    QTest::newRow("random bytes") << QByteArray(4096, '\x5a');
+    QTest::addColumn<QString>("reason");  // what the question tells the user
+    const QString notAWorkbook = QStringLiteral("not an Excel 97-2003 workbook");
+    QTest::newRow("empty file") << QByteArray() << notAWorkbook;
+    QTest::newRow("text named xls") << QByteArray("Title\tYear\nAlien\t1979\n") << notAWorkbook;
+    QTest::newRow("random bytes") << QByteArray(4096, '\x5a') << notAWorkbook;
+    // A real list cut short, as a copy interrupted half-way leaves it.
+    QTemporaryDir dir;
+    MovieTable t;
+    t.setHeaders(false, {});
+    for (int i = 0; i < 200; ++i)
+        t.setCell(ColTitle, t.appendMovie(), QStringLiteral("Movie number %1").arg(i));
+    QVERIFY(ListFile::write(dir.filePath("whole.xls"), t));
+    QFile whole(dir.filePath("whole.xls"));
+    QVERIFY(whole.open(QIODevice::ReadOnly));
+    QTest::newRow("truncated workbook") << whole.readAll().left(int(whole.size() / 2)) 
+                                          << "the workbook is damaged (Inconsistent block allocation table)";
 }
 
 void TestListDocument::failedReadNeverOverwritesPreviousList()
 {
     QFETCH(QByteArray, content);
+    QFETCH(QString, reason);
     Fixture f;
     const QString good = f.writeList("good.xls", {"Alien", "Heat"});
     f.doc.open(true, good);
@@ -445,7 +462,8 @@ void TestListDocument::failedReadNeverOverwritesPreviousList()
     bad.close();
     f.prompter.answerNo();
     f.doc.open(true, f.path("bad.xls"));
-    QCOMPARE(f.prompter.texts(), QStringList({"Failed to open the list. Do you want to try it again?"}));
+    QCOMPARE(f.prompter.texts(),
+             QStringList({"Failed to open the list: " + reason + ". Do you want to try it again?"}));
     QCOMPARE(f.prompter.asked().first().caption, QString("Opening the list"));
     QCOMPARE(f.doc.table().movieCount(), 0);
     QVERIFY(f.doc.isNewList());
@@ -473,7 +491,9 @@ void TestListDocument::failedReadRetryYesReadsAgain()
     f.prompter.answerYes();
     f.prompter.answerNo();
     f.doc.open(true, p);
-    QCOMPARE(f.prompter.texts().count("Failed to open the list. Do you want to try it again?"), 2);
+    QCOMPARE(f.prompter.texts().count(
+                 "Failed to open the list: not an Excel 97-2003 workbook. Do you want to try it again?"),
+             2);
 }
 
 void TestListDocument::restoreOverModifiedOpenList()

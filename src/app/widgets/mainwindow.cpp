@@ -87,6 +87,8 @@ MainWindow::MainWindow(const QString &settingsPath, const QString &dataFolder,
 
     m_grid = new GridView(m_model, m_settings, central);
     m_narrow = MainLayout::NarrowColumns::forFont(m_grid->fontMetrics());
+    for (int c : {ColYear, ColLength, ColRating, ColMyRating, ColSeen, ColAdded})
+        m_narrow.widenTo(c, m_strip->columnWidthNeeded(c));
     m_panel = new DetailPanel(m_settings, dataFolder, central);
     m_sidebar = new ActorSidebar(dataFolder, central);
 
@@ -181,7 +183,29 @@ MainWindow::MainWindow(const QString &settingsPath, const QString &dataFolder,
     restartHoverTimer();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // Qt deletes child objects after this destructor, when the members they refer to (the
+    // model, the document, the settings, the account) are already gone. So everything that
+    // holds such a reference goes first: the controllers (a running job ends with them), the
+    // windows they own, then the widgets.
+    qApp->removeEventFilter(this);
+    m_autoSave.stop();
+    m_hoverTick.stop();
+    m_hoverJump.stop();
+    delete m_adding;
+    m_adding = nullptr;
+    delete m_fileActions;
+    m_fileActions = nullptr;
+    delete m_opening;
+    m_opening = nullptr;
+    delete takeCentralWidget();
+    m_grid = nullptr;
+    m_panel = nullptr;
+    m_sidebar = nullptr;
+    m_strip = nullptr;
+    qDeleteAll(findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
+}
 
 Prompter &MainWindow::prompter() const { return *m_prompter; }
 
@@ -338,7 +362,15 @@ void MainWindow::focusGrid()
         m_grid->setFocus();
 }
 
-void MainWindow::setMainWindowEnabled(bool enabled) { setEnabled(enabled); }
+void MainWindow::setInputLocked(bool locked)
+{
+    m_inputLocked = locked;
+    centralWidget()->setEnabled(!locked);
+    if (locked) {
+        m_otherMenu->close();
+        m_gridMenu->close();
+    }
+}
 
 void MainWindow::restoreIfMinimised()
 {
@@ -385,7 +417,10 @@ void MainWindow::buildShortcuts()
         });
     }
     auto add = [this](const QKeySequence &k, auto f) {
-        connect(new QShortcut(k, this), &QShortcut::activated, this, f);
+        connect(new QShortcut(k, this), &QShortcut::activated, this, [this, f] {
+            if (!m_inputLocked)
+                f();
+        });
     };
     add(QKeySequence(Qt::Key_F10), [this] {
         if (m_panel->imdbButton()->isEnabled())
@@ -419,7 +454,6 @@ void MainWindow::buildShortcuts()
     });
     add(QKeySequence(Qt::CTRL | Qt::Key_B), [this] { showBackups(); });
     add(QKeySequence(Qt::CTRL | Qt::Key_W), [this] { close(); });
-    add(QKeySequence(Qt::Key_Escape), [this] { close(); });
     add(QKeySequence(Qt::CTRL | Qt::Key_V), [this] { pasteFromClipboard(); });
 }
 
@@ -536,14 +570,31 @@ void MainWindow::pasteFromClipboard()
     handleDroppedOrPasted(ListChoice::localFiles(QGuiApplication::clipboard()->mimeData()));
 }
 
+void MainWindow::keyPressEvent(QKeyEvent *event)
+{
+    // Escape closes the program only when nothing focused took it first: an open drop-down,
+    // menu or editor consumes its own Escape before it reaches the window.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (!m_inputLocked)
+            close();
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
 void MainWindow::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (event->mimeData()->hasUrls())
+    if (!m_inputLocked && event->mimeData()->hasUrls())
         event->acceptProposedAction();
 }
 
 void MainWindow::dropEvent(QDropEvent *event)
 {
+    if (m_inputLocked) {
+        event->ignore();
+        return;
+    }
     const QStringList paths = ListChoice::localFiles(event->mimeData());
     event->acceptProposedAction();
     // The drop's own event must end before a list is opened or a window shown.
@@ -561,6 +612,11 @@ void MainWindow::changeEvent(QEvent *event)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    // As with a disabled window: a secondary window or a running job must end first.
+    if (m_inputLocked) {
+        event->ignore();
+        return;
+    }
     if (m_document->isModified() && m_document->table().movieCount() > 0 && isMinimized())
         setWindowState(m_stateBeforeMinimise);  // only a minimised window is brought back
     if (!m_document->closeRequested()) {
@@ -904,7 +960,7 @@ void MainWindow::jumpToHoverRow()
 {
     m_hoverTick.stop();
     const int row = m_grid->hoverRow();
-    if (!isEnabled() || !m_grid->isEnabled() || row == 0 || row == m_grid->currentTableRow())
+    if (m_inputLocked || !m_grid->isEnabled() || row == 0 || row == m_grid->currentTableRow())
         return;
     m_lastJumpOffset = m_model.viewRow(row) - m_grid->rowAt(0);
     selectRow(row);
@@ -922,7 +978,7 @@ void MainWindow::openingStarted()
 {
     m_strip->setFilteringEnabled(false);
     m_strip->titleEdit()->setEnabled(false);
-    setEnabled(false);
+    setInputLocked(true);
     m_opening->show();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
@@ -932,7 +988,7 @@ void MainWindow::openingFinished()
     m_strip->titleEdit()->setEnabled(true);
     m_strip->setFilteringEnabled(true);
     m_opening->hide();
-    setEnabled(true);
+    setInputLocked(false);
     activateWindow();
     m_grid->setFocus();
 }

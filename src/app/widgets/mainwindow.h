@@ -38,6 +38,12 @@ public:
                PasswordStore *passwords = nullptr, QWidget *parent = nullptr);
     ~MainWindow() override;
 
+    // While a secondary window or a job has the user's attention the main window takes no
+    // input: its own contents, shortcuts, drops and closing are off. The window itself stays
+    // enabled, because Qt disables every window it owns with it.
+    void setInputLocked(bool locked);
+    bool isInputLocked() const { return m_inputLocked; }
+
     // Decides what to open, as the program does right after it starts.
     void start(const QStringList &arguments);
 
@@ -91,7 +97,7 @@ public:
     void scrollToCurrent() override;
     void sortList() override;
     void focusGrid() override;
-    void setMainWindowEnabled(bool enabled) override;
+    void setMainWindowEnabled(bool enabled) override { setInputLocked(!enabled); }
     void restoreIfMinimised() override;
     void minimiseApplication() override;
     void setAddEnabled(bool enabled) override;
@@ -135,6 +141,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -205,4 +212,5 @@ private:
     Qt::WindowStates m_stateBeforeMinimise = Qt::WindowNoState;
     bool m_jobRunning = false;
     bool m_acceleratorCaptions = false;
+    bool m_inputLocked = false;
 };

@@ -114,6 +114,8 @@ QString WidgetPrompter::chooseSaveFile(const QString &folder, const QString &fil
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setDefaultSuffix(defaultSuffix(filter));
+        // The caller asks its own overwrite question, once.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
         if (!fileName.isEmpty())
             dialog.selectFile(folder.isEmpty() ? fileName : QDir(folder).filePath(fileName));
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -3,6 +3,8 @@
 #include "browse/widgets/selectionwindow.h"
 #include "model/movietable.h"
 
+#include <algorithm>
+
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -463,6 +465,33 @@ QSize FilterStrip::sizeHint() const
     return QSize(QWidget::sizeHint().width(), stripHeight());
 }
 
+int FilterStrip::columnWidthNeeded(int column) const
+{
+    // What placeOver gives each control, solved for the column: every field keeps one pixel
+    // to its neighbour.
+    auto field = [](const Pair &p) { return p.from->minimumSizeHint().width() + 1; };
+    const int boxWidth = m_hd->sizeHint().width();
+    switch (column) {
+    case ColYear: return field(m_year);
+    case ColLength: return field(m_length);
+    case ColRating: {
+        const int labels = qMax(m_hdLabel->sizeHint().width(), m_seriesLabel->sizeHint().width());
+        const int boxes = boxWidth + labels + 4;
+        return qMax(2 * boxes, boxes + field(m_rating));
+    }
+    case ColMyRating: return field(m_myRating);
+    case ColSeen:
+        return qMax(boxWidth, m_seenLabel->sizeHint().width()) + field(m_seenMonth)
+               + field(m_seenYear);
+    case ColAdded: {
+        const int label = m_daysLabel->sizeHint().width() + 2;
+        return std::max({m_age->sizeHint().width() + 1, m_days->minimumSizeHint().width() + 1 + label,
+                     2 * label});
+    }
+    default: return 0;
+    }
+}
+
 void FilterStrip::placeOver(const QVector<QRect> &columnRects)
 {
     const int h = (stripHeight() - 1) / 2;
@@ -509,7 +538,13 @@ void FilterStrip::placeOver(const QVector<QRect> &columnRects)
         m_seenLabel->setGeometry(seen.x(), top, seenBoxWidth, h);
         m_seen->setGeometry(seen.x(), bottom, seenBoxWidth, h);
         const int rest = seen.width() - seenBoxWidth;
-        const int monthWidth = rest * 2 / 5;
+        // The month and year fields get what their values need, and share what is left over
+        // in that proportion.
+        const int monthNeeds = m_seenMonth.from->minimumSizeHint().width() + 1;
+        const int yearNeeds = m_seenYear.from->minimumSizeHint().width() + 1;
+        const int spare = rest - monthNeeds - yearNeeds;
+        const int monthWidth = spare >= 0 ? monthNeeds + spare * monthNeeds / (monthNeeds + yearNeeds)
+                                          : rest * monthNeeds / (monthNeeds + yearNeeds);
         placePair(m_seenMonth, seen.x() + seenBoxWidth, monthWidth);
         placePair(m_seenYear, seen.x() + seenBoxWidth + monthWidth, rest - monthWidth);
     } else {

@@ -116,6 +116,10 @@ public:
     void openGenreWindow();
     void openCountryWindow();
 
+    // The width a grid column must have for the controls placed over it to show their whole
+    // values (the year field its four digits); 0 for columns without number fields.
+    int columnWidthNeeded(int column) const;
+
     QLineEdit *titleEdit() const { return m_title; }
     QLineEdit *genresEdit() const { return m_genres; }
     QLineEdit *directorEdit() const { return m_director; }

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 
 using imdb::JobKind;
 using imdb::JobRequest;
@@ -215,9 +216,15 @@ void AddController::progressClosed(bool byJobEnd)
     if (!m_window->isVisible())
         m_host.setMainWindowEnabled(true);
     m_window->setEnabled(true);
-    // The add window takes the keyboard back from the progress window.
+    // The add window takes the keyboard back from the progress window; without it the main
+    // window's grid does, once the progress window is gone.
     if (m_window->isVisible())
         m_window->activateWindow();
+    else
+        QTimer::singleShot(0, this, [this] {
+            if (!m_window->isVisible())
+                m_host.focusGrid();
+        });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,0 +1,470 @@
+// The assembled program driven as a user drives it: the real MainWindow with its real secondary
+// windows and message boxes (no scripted prompter), the local movie site, video files made by
+// ffmpeg, and the saved list read back by the command-line companion. Every button is pressed
+// only when a user could press it.
+
+#include "app/widgets/mainwindow.h"
+#include "app/widgets/settingswindow.h"
+#include "browse/widgets/actorsidebar.h"
+#include "browse/widgets/detailpanel.h"
+#include "browse/widgets/filterstrip.h"
+#include "browse/widgets/gridview.h"
+#include "common/modalanswerer.h"
+#include "common/siteserver.h"
+#include "common/testenv.h"
+#include "common/testmain.h"
+#include "imdb/retrievaljob.h"
+#include "imdb/widgets/retrievalwindow.h"
+#include "intake/widgets/addcontroller.h"
+#include "intake/widgets/addwindow.h"
+#include "model/listfile.h"
+#include "model/passwordstore.h"
+#include "model/settings.h"
+#include "model/widgets/progresswindows.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <memory>
+
+namespace {
+
+// Short real videos named as a user's files are named.
+class SampleVideos
+{
+public:
+    bool make(const QStringList &relativePaths)
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty()) {
+            m_error = QStringLiteral("ffmpeg is not installed (Debian package ffmpeg; "
+                                     "scripts/install-deps.sh installs it)");
+            return false;
+        }
+        for (const QString &relative : relativePaths) {
+            const QString out = path(relative);
+            QDir().mkpath(QFileInfo(out).absolutePath());
+            QByteArray err;
+            const QStringList args{"-hide_banner", "-loglevel", "error", "-y",
+                                   "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=10:duration=1",
+                                   "-f", "lavfi", "-i", "sine=duration=1",
+                                   "-c:v", "mpeg4", "-c:a", "aac", "-shortest", out};
+            if (runProgram(QStringLiteral("ffmpeg"), args, nullptr, &err) != 0) {
+                m_error = QStringLiteral("ffmpeg failed for %1: %2").arg(out, QString::fromLocal8Bit(err));
+                return false;
+            }
+        }
+        return true;
+    }
+    QString root() const { return m_dir.path(); }
+    QString path(const QString &relative) const { return m_dir.filePath(relative); }
+    QString error() const { return m_error; }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_error;
+};
+
+// The program as main() builds it, with its own data folder and an in-memory password store.
+struct Program
+{
+    explicit Program(const Settings &initial = Settings())
+    {
+        const QString ini = home.file(QStringLiteral("Reelkeeper.ini"));
+        if (!SettingsFile::save(ini, initial))
+            qFatal("settings not written");
+        window = std::make_unique<MainWindow>(ini, home.path(), &passwords);
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            qFatal("main window not shown");
+    }
+
+    MainWindow &w() { return *window; }
+    AddWindow *addWindow() { return window->adding()->addWindow(); }
+    imdb::RetrievalJob &job() { return window->adding()->job(); }
+    const MovieTable &table() { return window->document().table(); }
+
+    QStringList titles()
+    {
+        QStringList out;
+        for (int r = 1; r <= table().movieCount(); ++r)
+            out << table().cell(ColTitle, r);
+        return out;
+    }
+    // The titles the grid shows, top to bottom.
+    QStringList shownTitles()
+    {
+        QStringList out;
+        QAbstractItemModel *m = window->grid()->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            out << m->index(r, ColTitle).data().toString();
+        return out;
+    }
+
+    // Waits for the running job (and its end-of-job step) to finish.
+    bool waitForJob(int ms = 60000)
+    {
+        QSignalSpy finished(&job(), &imdb::RetrievalJob::finished);
+        return job().isRunning() ? finished.wait(ms) : true;
+    }
+
+    TestHome home;
+    MemoryPasswordStore passwords;
+    std::unique_ptr<MainWindow> window;
+};
+
+// A user's click: refused (false) on a greyed button or window.
+bool userClick(QAbstractButton *button)
+{
+    if (!button || !button->isVisible() || !button->isEnabled() || !button->window()->isEnabled())
+        return false;
+    QTest::mouseClick(button, Qt::LeftButton);
+    return true;
+}
+
+QString writeList(const QString &path, const QStringList &idsAndTitles)
+{
+    MovieTable t;
+    t.setHeaders(false, {});
+    for (const QString &m : idsAndTitles) {
+        const int r = t.appendMovie();
+        t.setCell(ColImdbId, r, m.section(u'|', 0, 0));
+        t.setCell(ColTitle, r, m.section(u'|', 1));
+        t.setCell(ColSeries, r, QStringLiteral("0"));
+    }
+    if (!ListFile::write(path, t))
+        qFatal("fixture list not written");
+    return path;
+}
+
+// The list as the command-line companion dumps it: one line per row, header first.
+QStringList dumpedLines(const QString &list)
+{
+    QByteArray out;
+    if (runProgram(cliPath(), {QStringLiteral("dump"), list}, &out) != 0)
+        return {QStringLiteral("dump failed")};
+    return QString::fromUtf8(out).split(u'\n', Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+class TestEndToEnd : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void listFromCommandLine();
+    void addFolderThroughTheWindows();
+    void suspendContinueAndInterrupt();
+    void pastedFilesTakeTheSameRoad();
+    void updateOfMarkedRows();
+    void filterTypedAndHeaderClicked();
+    void settingsWindowChangesTheGrid();
+    void closingAsksToSave();
+
+private:
+    std::unique_ptr<SiteServer> m_server;
+    std::unique_ptr<SiteEnvironment> m_site;
+};
+
+void TestEndToEnd::initTestCase()
+{
+    m_server = std::make_unique<SiteServer>();
+    QVERIFY2(m_server->isRunning(), "the local movie site (tests/fixtures/site/server.py) did not start");
+    m_site = std::make_unique<SiteEnvironment>(m_server->url());
+}
+
+void TestEndToEnd::cleanupTestCase()
+{
+    m_site.reset();
+    m_server.reset();
+}
+
+void TestEndToEnd::init()
+{
+    QVERIFY(m_server->reset());
+}
+
+void TestEndToEnd::listFromCommandLine()
+{
+    Program p;
+    const QString list = writeList(p.home.file("classics.xls"),
+                                   {"9000001|Metropolis", "9000002|Nosferatu"});
+    p.w().start({list});
+    QTRY_COMPARE(p.shownTitles(), (QStringList{"Metropolis", "Nosferatu"}));
+    QCOMPARE(p.w().windowTitle(), QStringLiteral("classics - Reelkeeper"));
+    QVERIFY(!p.w().isInputLocked());
+    QVERIFY(p.w().grid()->isEnabled());
+    QVERIFY(p.w().button("&Add")->isEnabled());
+    QVERIFY(p.w().button("&Update")->isEnabled());
+    QVERIFY(p.w().detailPanel()->titleLabel()->text().contains(QStringLiteral("Metropolis")));
+}
+
+// "Add", the folder typed, "Search", the found movies coloured, "Close and add": the movies are
+// in the grid with poster and cast, and Ctrl+S writes them to the list file.
+void TestEndToEnd::addFolderThroughTheWindows()
+{
+    SampleVideos videos;
+    QVERIFY2(videos.make({"Metropolis (1927).avi", "Nosferatu/Nosferatu.mkv"}), qPrintable(videos.error()));
+    Program p;
+    const QString list = writeList(p.home.file("movies.xls"), {"1234567|Zorro"});
+    p.w().start({list});
+    QTRY_COMPARE(p.table().movieCount(), 1);
+
+    QVERIFY(userClick(p.w().button("&Add")));
+    AddWindow *add = p.addWindow();
+    QTRY_VERIFY(add->isVisible());
+    QVERIFY2(add->isEnabled(), "the add window opened greyed");
+    QVERIFY(p.w().isInputLocked());
+    QVERIFY(!p.w().grid()->isEnabled());
+    QVERIFY(add->folderEdit()->isEnabled());
+
+    QTest::keyClicks(add->folderEdit(), videos.root());
+    QVERIFY(userClick(add->folderSearchButton()));
+    QVERIFY(p.waitForJob());
+    QTRY_VERIFY(add->isEnabled());
+    QCOMPARE(add->grid()->model()->rowCount(), 2);
+    // The found movies exactly match the file titles: both rows green.
+    for (int r = 0; r < 2; ++r) {
+        const QModelIndex cell = add->grid()->model()->index(r, 0);
+        QVERIFY2(cell.data(Qt::BackgroundRole).value<QBrush>().color() != QColor(Qt::white),
+                 qPrintable(cell.data().toString()));
+    }
+    QVERIFY(userClick(add->closeAndAddButton()));
+    RetrievalWindow *progress = p.w().adding()->progressWindow();
+    QTRY_VERIFY(progress->isVisible() || !p.job().isRunning());
+    QVERIFY(p.waitForJob());
+
+    QTRY_VERIFY(!add->isVisible());
+    QTRY_VERIFY(!p.w().isInputLocked());
+    QCOMPARE(p.shownTitles(), (QStringList{"Metropolis", "Nosferatu", "Zorro"}));
+    // The movie added last is current, with its poster and cast.
+    QVERIFY2(p.w().detailPanel()->titleLabel()->text().contains(QStringLiteral("Nosferatu")),
+             qPrintable(p.w().detailPanel()->titleLabel()->text()));
+    QVERIFY(!p.w().detailPanel()->poster()->pixmap().isNull());
+    QVERIFY(p.w().sidebar()->list()->count() > 0);
+    QVERIFY(p.w().windowTitle().startsWith(u'*') || p.w().document().isModified());
+
+    // Ctrl+S saves; the command-line companion reads the movies back from the file.
+    // Ctrl+S is "Save" of the "Other..." menu: the save dialog offers the list's own file,
+    // and the program asks once whether to overwrite it.
+    QTRY_VERIFY(p.w().isActiveWindow());
+    QCOMPARE(QApplication::focusWidget(), p.w().grid());
+    ModalAnswerer save({ModalAnswerer::pressButton(QStringLiteral("Save")),
+                        ModalAnswerer::pressButton(QStringLiteral("Yes"))});
+    QTest::keyClick(p.w().grid(), Qt::Key_S, Qt::ControlModifier);
+    QTRY_VERIFY(!p.w().document().isModified());
+    QVERIFY2(save.verify(), qPrintable(save.report()));
+    QCOMPARE(save.answered().last(), QStringLiteral("Overwriting the list"));
+    const QStringList lines = dumpedLines(list);
+    QCOMPARE(lines.size(), 4);
+    QVERIFY2(lines.at(1).startsWith(QStringLiteral("Metropolis\t")), qPrintable(lines.at(1)));
+    QVERIFY(lines.at(1).contains(videos.path("Metropolis (1927).avi") + QStringLiteral(" (")));
+    QVERIFY(lines.at(1).contains(QStringLiteral("\t9000001\t")));
+    QVERIFY2(lines.at(2).startsWith(QStringLiteral("Nosferatu\t")), qPrintable(lines.at(2)));
+    QVERIFY(lines.at(2).contains(QStringLiteral("\t9000002\t")));
+    QVERIFY(lines.at(3).startsWith(QStringLiteral("Zorro\t")));
+}
+
+// The progress window of a running job takes the user's presses: "Suspend" and "Continue",
+// then "Interrupt", which leaves the movies not yet added in the add window.
+void TestEndToEnd::suspendContinueAndInterrupt()
+{
+    QStringList names;
+    for (int n = 41; n <= 46; ++n)
+        names << QStringLiteral("Sample Movie %1.mkv").arg(n, 3, 10, QChar(u'0'));
+    SampleVideos videos;
+    QVERIFY2(videos.make(names), qPrintable(videos.error()));
+    Program p;
+    p.w().start({writeList(p.home.file("samples.xls"), {"1234567|Zorro"})});
+    QTRY_COMPARE(p.table().movieCount(), 1);
+
+    QVERIFY(userClick(p.w().button("&Add")));
+    AddWindow *add = p.addWindow();
+    QTRY_VERIFY(add->isVisible());
+    QTest::keyClicks(add->folderEdit(), videos.root());
+    QVERIFY(userClick(add->folderSearchButton()));
+    QVERIFY(p.waitForJob());
+    QTRY_VERIFY(add->isEnabled());
+    QCOMPARE(add->grid()->model()->rowCount(), 6);
+
+    // Title pages answer slowly, so the user has time to press.
+    QVERIFY(m_server->configure(QStringLiteral("slow=0.3&slow_path=/title/")));
+    RetrievalWindow *progress = p.w().adding()->progressWindow();
+    QSignalSpy suspended(&p.job(), &imdb::RetrievalJob::suspended);
+    QVERIFY(userClick(add->addButton()));
+    QTRY_VERIFY(progress->isVisible());
+    QVERIFY2(progress->isEnabled(), "the progress window is greyed");
+    QVERIFY(!add->isEnabled());  // the add window waits for the job
+    QVERIFY(userClick(progress->suspendButton()));
+    QVERIFY(suspended.wait(30000));
+    QCOMPARE(progress->suspendButton()->text(), QStringLiteral("Continue"));
+    const int whileSuspended = p.table().movieCount();
+    QTest::qWait(700);  // nothing is retrieved while suspended
+    QCOMPARE(p.table().movieCount(), whileSuspended);
+
+    QVERIFY(userClick(progress->suspendButton()));
+    QCOMPARE(progress->suspendButton()->text(), QStringLiteral("Suspend"));
+    QTRY_VERIFY_WITH_TIMEOUT(p.table().movieCount() > whileSuspended, 30000);
+    QVERIFY(userClick(progress->interruptButton()));
+    QVERIFY(p.waitForJob());
+
+    QTRY_VERIFY(!progress->isVisible());
+    const int added = p.table().movieCount() - 1;
+    QVERIFY2(added >= 2 && added < 6, qPrintable(QString::number(added)));
+    // What was not added waits in the add window, which is usable again.
+    QCOMPARE(add->grid()->model()->rowCount(), 6 - added);
+    QTRY_VERIFY(add->isEnabled());
+    QVERIFY(add->addButton()->isEnabled());
+    QVERIFY(p.w().isInputLocked());  // the add window is still open
+    QVERIFY(userClick(add->closeButton()));
+    QTRY_VERIFY(!p.w().isInputLocked());
+    QVERIFY(p.w().grid()->isEnabled());
+}
+
+// Files pasted with Ctrl+V on the main window: the movies-or-series question, the search, the
+// add window with the found movies.
+void TestEndToEnd::pastedFilesTakeTheSameRoad()
+{
+    SampleVideos videos;
+    QVERIFY2(videos.make({"The General.avi", "Sherlock Jr.mkv"}), qPrintable(videos.error()));
+    Program p;
+    p.w().start({writeList(p.home.file("pasted.xls"), {"1234567|Zorro"})});
+    QTRY_COMPARE(p.table().movieCount(), 1);
+
+    auto *mime = new QMimeData;
+    mime->setUrls({QUrl::fromLocalFile(videos.path("The General.avi")),
+                   QUrl::fromLocalFile(videos.path("Sherlock Jr.mkv"))});
+    QGuiApplication::clipboard()->setMimeData(mime);
+    ModalAnswerer answers({ModalAnswerer::pressButton(QStringLiteral("&Movies"))});
+    p.w().grid()->setFocus();
+    QTest::keyClick(p.w().grid(), Qt::Key_V, Qt::ControlModifier);
+    QTRY_VERIFY(answers.pending() == 0);
+    QVERIFY2(answers.failures().isEmpty(), qPrintable(answers.report()));
+    AddWindow *add = p.addWindow();
+    QTRY_VERIFY(add->isVisible());
+    QVERIFY(p.waitForJob());
+    QTRY_VERIFY(add->isEnabled());
+    QCOMPARE(add->grid()->model()->rowCount(), 2);
+    QVERIFY(userClick(add->closeAndAddButton()));
+    QVERIFY(p.waitForJob());
+    QTRY_VERIFY(!p.w().isInputLocked());
+    QCOMPARE(p.titles(), (QStringList{"Sherlock Jr.", "The General", "Zorro"}));
+}
+
+// Two movies marked with a right press, "Update": only they get the site's data.
+void TestEndToEnd::updateOfMarkedRows()
+{
+    Program p;
+    p.w().start({writeList(p.home.file("update.xls"),
+                           {"9000001|Metropolis", "9000002|Nosferatu", "9000003|Old Title"})});
+    QTRY_COMPARE(p.table().movieCount(), 3);
+    GridView *grid = p.w().grid();
+    for (int row : {0, 2}) {
+        const QRect cell = grid->visualRect(grid->model()->index(row, ColTitle));
+        QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, cell.center());
+    }
+    QTRY_COMPARE(p.table().markedCount(), 2);
+    QVERIFY(userClick(p.w().button("&Update")));
+    RetrievalWindow *progress = p.w().adding()->progressWindow();
+    QVERIFY(p.waitForJob());
+    QTRY_VERIFY(!progress->isVisible());
+    QTRY_VERIFY(!p.w().isInputLocked());
+    // Rows 1 and 3 were updated from their pages, row 2 was not touched.
+    QCOMPARE(p.table().cell(ColDirector, 1), QStringLiteral("Fritz Lang"));
+    QCOMPARE(p.table().cell(ColDirector, 2), QString());
+    QVERIFY(!p.table().cell(ColDirector, 3).isEmpty());
+    QCOMPARE(p.table().markedCount(), 0);
+    QVERIFY(p.w().document().isModified());
+    QVERIFY(grid->isEnabled());
+}
+
+void TestEndToEnd::filterTypedAndHeaderClicked()
+{
+    Program p;
+    p.w().start({writeList(p.home.file("filter.xls"),
+                           {"9000001|Metropolis", "9000002|Nosferatu", "9000004|Sherlock Jr."})});
+    QTRY_COMPARE(p.table().movieCount(), 3);
+    QLineEdit *title = p.w().filterStrip()->titleEdit();
+    QVERIFY(title->isEnabled());
+    QTest::keyClicks(title, QStringLiteral("er"));
+    QTRY_COMPARE(p.shownTitles(), (QStringList{"Nosferatu", "Sherlock Jr."}));
+    QHeaderView *header = p.w().grid()->horizontalHeader();
+    const int x = header->sectionViewportPosition(ColTitle) + header->sectionSize(ColTitle) / 2;
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+    QTRY_COMPARE(p.shownTitles(), (QStringList{"Sherlock Jr.", "Nosferatu"}));
+    title->clear();
+    QTRY_COMPARE(p.shownTitles(), (QStringList{"Sherlock Jr.", "Nosferatu", "Metropolis"}));
+}
+
+void TestEndToEnd::settingsWindowChangesTheGrid()
+{
+    Program p;
+    p.w().start({writeList(p.home.file("settings.xls"), {"9000001|Metropolis"})});
+    QTRY_COMPARE(p.table().movieCount(), 1);
+    QVERIFY(p.w().grid()->isColumnHidden(ColOriginalTitle));
+    ModalAnswerer answers({[](QWidget *modal) {
+        auto *settings = qobject_cast<SettingsWindow *>(modal);
+        if (!settings) {
+            modal->close();
+            return;
+        }
+        ModalAnswerer::press(settings->checkBox(QStringLiteral("Original title")));
+        ModalAnswerer::press(ModalAnswerer::button(settings, QStringLiteral("OK")));
+    }});
+    QVERIFY(userClick(p.w().button("Settin&gs")));
+    QVERIFY2(answers.verify(), qPrintable(answers.report()));
+    QVERIFY(!p.w().grid()->isColumnHidden(ColOriginalTitle));
+    QVERIFY(p.w().settings().originalTitle);
+    QVERIFY(!p.w().isInputLocked());
+}
+
+// Closing a modified list asks whether to save it; "Yes" writes the file and the window closes.
+void TestEndToEnd::closingAsksToSave()
+{
+    Settings s;
+    s.autoSaveOnClose = false;
+    Program p(s);
+    const QString list = writeList(p.home.file("closing.xls"), {"9000001|Metropolis"});
+    p.w().start({list});
+    QTRY_COMPARE(p.table().movieCount(), 1);
+    QTest::keyClicks(p.w().detailPanel()->note(), QStringLiteral("seen twice"));
+    QTRY_VERIFY(p.w().document().isModified());
+
+    ModalAnswerer cancel({ModalAnswerer::pressButton(QStringLiteral("Cancel"))});
+    QVERIFY(!p.w().close());
+    QVERIFY2(cancel.verify(), qPrintable(cancel.report()));
+    QVERIFY(p.w().isVisible());
+
+    // "Yes" saves through the save dialog, which offers the list's own file; the program asks
+    // once whether to overwrite it (the dialog itself does not ask).
+    ModalAnswerer yes({ModalAnswerer::pressButton(QStringLiteral("Yes")),
+                       ModalAnswerer::pressButton(QStringLiteral("Save")),
+                       ModalAnswerer::pressButton(QStringLiteral("Yes"))});
+    QVERIFY(p.w().close());
+    QVERIFY2(yes.verify(), qPrintable(yes.report()));
+    QCOMPARE(yes.answered().first(), QStringLiteral("Saving the list"));
+    QCOMPARE(yes.answered().last(), QStringLiteral("Overwriting the list"));
+    QVERIFY(!QApplication::activeModalWidget());
+    const QStringList lines = dumpedLines(list);
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines.at(1).contains(QStringLiteral("seen twice")), qPrintable(lines.at(1)));
+    QVERIFY(QFile::exists(p.home.file(QStringLiteral("Reelkeeper.ini"))));
+}
+
+RK_TEST_CLASS(TestEndToEnd);
+#include "tst_endtoend.moc"
