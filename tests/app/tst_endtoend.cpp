@@ -14,6 +14,7 @@
 #include "common/testenv.h"
 #include "common/testmain.h"
 #include "imdb/retrievaljob.h"
+#include "imdb/widgets/loginwindow.h"
 #include "imdb/widgets/retrievalwindow.h"
 #include "intake/widgets/addcontroller.h"
 #include "intake/widgets/addwindow.h"
@@ -23,7 +24,10 @@
 #include "model/widgets/progresswindows.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QClipboard>
+#include <QComboBox>
+#include <QMenu>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -175,6 +179,10 @@ private slots:
     void filterTypedAndHeaderClicked();
     void settingsWindowChangesTheGrid();
     void closingAsksToSave();
+    void escapeInAPopupClosesOnlyThePopup();
+    void loginSavedInTheLoginWindowIsKept();
+    void gridMenuRemoveAndDeleteFollowsOtherMenu();
+    void customColumnNameFollowsTheText();
 
 private:
     std::unique_ptr<SiteServer> m_server;
@@ -464,6 +472,161 @@ void TestEndToEnd::closingAsksToSave()
     QCOMPARE(lines.size(), 2);
     QVERIFY2(lines.at(1).contains(QStringLiteral("seen twice")), qPrintable(lines.at(1)));
     QVERIFY(QFile::exists(p.home.file(QStringLiteral("Reelkeeper.ini"))));
+}
+
+// Escape in the open files drop-down closes the drop-down; the program stays. Escape in the
+// grid still closes the program.
+void TestEndToEnd::escapeInAPopupClosesOnlyThePopup()
+{
+    MovieTable t;
+    t.setHeaders(false, {});
+    const int r = t.appendMovie();
+    t.setCell(ColTitle, r, QStringLiteral("Metropolis"));
+    t.setCell(ColImdbId, r, QStringLiteral("9000001"));
+    t.setCell(ColFiles, r, QStringLiteral("/movies/a.avi (100)|/movies/b.avi (50)|"));
+    Program p;
+    const QString list = p.home.file("popup.xls");
+    QVERIFY(ListFile::write(list, t));
+    p.w().start({list});
+    QTRY_COMPARE(p.table().movieCount(), 1);
+    QVERIFY(p.w().isActiveWindow() || QTest::qWaitForWindowActive(&p.w()));
+
+    QComboBox *files = p.w().detailPanel()->files();
+    QCOMPARE(files->count(), 2);
+    files->setFocus();
+    files->showPopup();
+    QAbstractItemView *popup = files->view();
+    QTRY_VERIFY(popup->isVisible());
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : popup, Qt::Key_Escape);
+    QTRY_VERIFY(!popup->isVisible());
+    QVERIFY(p.w().isVisible());
+    QTest::qWait(50);
+    QVERIFY(p.w().isVisible());
+
+    QMenu *menu = p.w().gridMenu();
+    menu->popup(p.w().grid()->mapToGlobal(QPoint(20, 40)));
+    QTRY_VERIFY(menu->isVisible());
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QTRY_VERIFY(!menu->isVisible());
+    QVERIFY(p.w().isVisible());
+
+    // In the grid, Escape closes the program (the list is not modified: nothing to ask).
+    p.w().grid()->setFocus();
+    QTest::keyClick(p.w().grid(), Qt::Key_Escape);
+    QTRY_VERIFY(!p.w().isVisible());
+}
+
+// A login and password saved in the "Login" window before an update are kept: the settings
+// window shows the login, closing it untouched (Escape, then "OK") loses nothing, and the next
+// update asks nothing.
+void TestEndToEnd::loginSavedInTheLoginWindowIsKept()
+{
+    QVERIFY(m_server->configure(QStringLiteral("account=user:secret")));
+    Settings s;
+    s.downloadMyRating = true;
+    Program p(s);
+    p.w().start({writeList(p.home.file("login.xls"), {"9000001|Metropolis"})});
+    QTRY_COMPARE(p.table().movieCount(), 1);
+
+    ModalAnswerer login({[](QWidget *modal) {
+        auto *window = qobject_cast<LoginWindow *>(modal);
+        if (!window) {
+            modal->close();
+            return;
+        }
+        QTest::keyClicks(window->loginEdit(), QStringLiteral("user"));
+        QTest::keyClicks(window->passwordEdit(), QStringLiteral("secret"));
+        ModalAnswerer::press(window->saveButton());
+    }});
+    QVERIFY(userClick(p.w().button("&Update")));
+    QVERIFY(p.waitForJob());
+    QVERIFY2(login.verify(), qPrintable(login.report()));
+    QTRY_VERIFY(!p.w().isInputLocked());
+    QCOMPARE(p.w().account().password, QStringLiteral("secret"));
+
+    QString shownLogin;
+    auto settingsAnswer = [&shownLogin](bool escape) {
+        return [&shownLogin, escape](QWidget *modal) {
+            auto *settings = qobject_cast<SettingsWindow *>(modal);
+            if (!settings) {
+                modal->close();
+                return;
+            }
+            shownLogin = settings->loginField()->text();
+            if (escape)
+                QTest::keyClick(settings, Qt::Key_Escape);
+            else
+                ModalAnswerer::press(ModalAnswerer::button(settings, QStringLiteral("OK")));
+        };
+    };
+    for (bool escape : {true, false}) {
+        shownLogin.clear();
+        ModalAnswerer settings({settingsAnswer(escape)});
+        QVERIFY(userClick(p.w().button("Settin&gs")));
+        QVERIFY2(settings.verify(), qPrintable(settings.report()));
+        QCOMPARE(shownLogin, QStringLiteral("user"));
+        QCOMPARE(p.passwords.load(QStringLiteral("user")), QStringLiteral("secret"));
+        QCOMPARE(p.w().account().password, QStringLiteral("secret"));
+    }
+
+    // The next update logs in with the kept password and asks nothing.
+    ModalAnswerer nothing({}, 3000);
+    QVERIFY(userClick(p.w().button("&Update")));
+    QVERIFY(p.waitForJob());
+    QTRY_VERIFY(!p.w().isInputLocked());
+    QVERIFY2(nothing.failures().isEmpty(), qPrintable(nothing.report()));
+    QCOMPARE(p.table().cell(ColMyRating, 1), QStringLiteral("9"));
+}
+
+void TestEndToEnd::gridMenuRemoveAndDeleteFollowsOtherMenu()
+{
+    Program p;
+    const QString list = writeList(p.home.file("menus.xls"), {"9000001|Metropolis"});
+    // Before a list with movies is open, and after.
+    QMenu *grid = p.w().gridMenu();
+    QAction *gridEntry = nullptr, *otherEntry = nullptr;
+    for (QAction *a : grid->actions())
+        if (a->text() == QLatin1String("Remove and &delete files"))
+            gridEntry = a;
+    for (QAction *a : p.w().otherMenu()->actions())
+        if (a->text() == QLatin1String("Remove and &delete files"))
+            otherEntry = a;
+    QVERIFY(gridEntry && otherEntry);
+    for (int step = 0; step < 2; ++step) {
+        if (step == 1) {
+            p.w().start({list});
+            QTRY_COMPARE(p.table().movieCount(), 1);
+        }
+        grid->popup(p.w().grid()->mapToGlobal(QPoint(20, 40)));
+        QTRY_VERIFY(grid->isVisible());
+        QCOMPARE(gridEntry->isEnabled(), otherEntry->isEnabled());
+        grid->close();
+    }
+    QVERIFY(gridEntry->isEnabled());
+}
+
+// The header of a custom column follows its name however the text was entered (here set
+// directly, as assistive technology or a paste does, without key presses).
+void TestEndToEnd::customColumnNameFollowsTheText()
+{
+    Settings s;
+    s.custom[0] = true;
+    Program p(s);
+    p.w().start({writeList(p.home.file("custom.xls"), {"9000001|Metropolis"})});
+    QTRY_COMPARE(p.table().movieCount(), 1);
+    ModalAnswerer answers({[](QWidget *modal) {
+        auto *settings = qobject_cast<SettingsWindow *>(modal);
+        if (!settings) {
+            modal->close();
+            return;
+        }
+        settings->customNameField(0)->setText(QStringLiteral("Shelf"));
+        ModalAnswerer::press(ModalAnswerer::button(settings, QStringLiteral("OK")));
+    }});
+    QVERIFY(userClick(p.w().button("Settin&gs")));
+    QVERIFY2(answers.verify(), qPrintable(answers.report()));
+    QCOMPARE(p.w().grid()->model()->headerData(ColCustom1, Qt::Horizontal).toString(),
+             QStringLiteral("Shelf"));
 }
 
 RK_TEST_CLASS(TestEndToEnd);

@@ -290,12 +290,19 @@ void MainWindow::buildGridMenu()
                               QStringLiteral("&Export / Print...")};
     for (const QString &e : entries)
         m_gridMenu->addAction(e)->setEnabled(false);
-    // "Remove" presses the toolbar's "Remove" and follows its state.
+    // "Remove" presses the toolbar's "Remove", "Remove and delete files" the "Other..." menu's
+    // entry; each follows the state of what it presses.
     QAction *remove = m_gridMenu->actions().at(2);
     QPushButton *removeButton = m_toolbar[ToolRemove];
     connect(remove, &QAction::triggered, removeButton, &QPushButton::click);
+    QAction *removeAndDelete = m_gridMenu->actions().at(3);
+    QAction *otherRemoveAndDelete = m_otherMenu->actions().at(1);
+    connect(removeAndDelete, &QAction::triggered, otherRemoveAndDelete, &QAction::trigger);
     connect(m_gridMenu, &QMenu::aboutToShow, this,
-            [remove, removeButton] { remove->setEnabled(removeButton->isEnabled()); });
+            [remove, removeButton, removeAndDelete, otherRemoveAndDelete] {
+                remove->setEnabled(removeButton->isEnabled());
+                removeAndDelete->setEnabled(otherRemoveAndDelete->isEnabled());
+            });
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
@@ -462,7 +469,7 @@ void MainWindow::applyWindowSettings()
     const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const QRect work = screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
     QSize size = Startup::windowSize(m_settings, work.height());
-    size.setWidth(qMax(size.width(), minimumSizeHint().width()));
+    size.setWidth(qMin(qMax(size.width(), minimumSizeHint().width()), availableWidth()));
     resize(size);
     if (m_settings.rememberPosition) {
         move(m_settings.positionX, m_settings.positionY);
@@ -568,6 +575,30 @@ void MainWindow::handleDroppedOrPasted(const QStringList &paths)
 void MainWindow::pasteFromClipboard()
 {
     handleDroppedOrPasted(ListChoice::localFiles(QGuiApplication::clipboard()->mimeData()));
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // Only a shown window knows its frame: the minimum and the size follow it once.
+    QTimer::singleShot(0, this, &MainWindow::fitToScreen);
+}
+
+void MainWindow::fitToScreen()
+{
+    updateMinimumWidth();
+    const QScreen *screen = this->screen();
+    if (!screen || isMaximized() || isFullScreen())
+        return;
+    const QRect work = screen->availableGeometry();
+    QRect frame = frameGeometry();
+    if (frame.width() > work.width())
+        resize(width() - (frame.width() - work.width()), height());
+    frame = frameGeometry();
+    if (frame.right() > work.right())
+        move(pos() - QPoint(frame.right() - work.right(), 0));
+    if (frameGeometry().left() < work.left())
+        move(pos() + QPoint(work.left() - frameGeometry().left(), 0));
 }
 
 void MainWindow::keyPressEvent(QKeyEvent *event)
@@ -845,7 +876,7 @@ void MainWindow::widenBy(int widthChange)
     updateMinimumWidth();
     if (isMaximized() || isFullScreen() || widthChange == 0)
         return;
-    g.setWidth(qMax(minimumWidth(), g.width() + widthChange));
+    g.setWidth(qMin(qMax(minimumWidth(), g.width() + widthChange), availableWidth()));
     // Never past the screen's right edge.
     if (const QScreen *screen = this->screen()) {
         const QRect work = screen->availableGeometry();
@@ -857,10 +888,23 @@ void MainWindow::widenBy(int widthChange)
     setGeometry(g);
 }
 
+int MainWindow::availableWidth() const
+{
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return QWIDGETSIZE_MAX;
+    // The window manager's frame takes its part of the screen too.
+    const int frame = qMax(0, frameGeometry().width() - geometry().width());
+    return screen->availableGeometry().width() - frame;
+}
+
 void MainWindow::updateMinimumWidth()
 {
-    // The grid's columns keep their design widths, and the sidebar its own.
-    centralWidget()->setMinimumWidth(MainLayout::minimumWidth(m_settings, m_narrow));
+    // The grid's columns keep their design widths, and the sidebar its own, as far as the
+    // screen allows: on a narrower screen the text columns give up width (and the grid
+    // scrolls sideways), so that every control stays on the screen.
+    centralWidget()->setMinimumWidth(
+        qMin(MainLayout::minimumWidth(m_settings, m_narrow), availableWidth()));
     setMinimumHeight(Startup::kMinimumHeight);
     // The window's own minimum follows at once, so that a narrowing right after is allowed.
     layout()->activate();
@@ -908,6 +952,8 @@ void MainWindow::resizeEvent(QResizeEvent *event)
 
 void MainWindow::showSettings()
 {
+    // A login saved in the "Login" window during this run shows in the window.
+    m_account.store(m_settings, *m_passwords);
     SettingsWindow window(m_settings, *m_passwords, prompter(), this);
     connect(&window, &SettingsWindow::columnShown, this, &MainWindow::columnToggled);
     connect(&window, &SettingsWindow::seenWithDateChanged, this, [this](int widthChange) {
@@ -924,7 +970,8 @@ void MainWindow::showSettings()
     connect(&window, &SettingsWindow::filesOrderChanged, this, &MainWindow::filesOrderChanged);
     window.exec();
     // The window stored a changed login and password; the account of this run follows them.
-    m_account = imdb::ImdbAccount::load(m_settings, *m_passwords);
+    if (window.loginChanged())
+        m_account = imdb::ImdbAccount::load(m_settings, *m_passwords);
     m_strip->applySettings(m_settings);
     placeFilterStrip();
     if (m_grid->isEnabled())

@@ -142,6 +142,7 @@ protected:
     void dropEvent(QDropEvent *event) override;
     void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -160,6 +161,9 @@ private:
     void layoutColumns();
     void placeFilterStrip();
     void updateMinimumWidth();
+    int availableWidth() const;
+    // Keeps the window inside the screen's available area (wide lists on small screens).
+    void fitToScreen();
     void widenBy(int widthChange);
     void applySidebarState();
     void onHoverMoved(int row, int column);

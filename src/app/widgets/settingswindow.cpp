@@ -160,7 +160,8 @@ SettingsWindow::SettingsWindow(Settings &settings, PasswordStore &passwords, Pro
     QGroupBox *rating = group(QStringLiteral("My rating"), this);
     add(rating, addCheck(QStringLiteral("Download"), s.downloadMyRating, rating));
     auto *loginRow = new QGridLayout;
-    m_login = new QLineEdit(s.rememberLogin ? s.login : QString(), rating);
+    m_loginAtOpen = s.rememberLogin ? s.login : QString();
+    m_login = new QLineEdit(m_loginAtOpen, rating);
     m_passwordAtOpen = s.rememberLogin && !s.login.isEmpty() ? m_passwords.load(s.login) : QString();
     m_password = new QLineEdit(m_passwordAtOpen, rating);
     m_password->setEchoMode(QLineEdit::Password);
@@ -255,7 +256,8 @@ SettingsWindow::SettingsWindow(Settings &settings, PasswordStore &passwords, Pro
             emit columnShown(ColCustom1 + i, on, on ? 100 : -100);
         });
         m_customName[i] = new QLineEdit(s.customName[i], show);
-        connect(m_customName[i], &QLineEdit::textEdited, this, [this, i](const QString &t) {
+        // Typed, pasted or set by assistive technology: the header follows the text.
+        connect(m_customName[i], &QLineEdit::textChanged, this, [this, i](const QString &t) {
             m_settings.customName[i] = t;
             emit headersChanged();
         });
@@ -369,8 +371,17 @@ void SettingsWindow::createShortcut()
     }
 }
 
+bool SettingsWindow::loginChanged() const
+{
+    return m_login->text() != m_loginAtOpen || m_password->text() != m_passwordAtOpen;
+}
+
 void SettingsWindow::takeOverLogin()
 {
+    // Fields left as they opened change nothing: the account of this run (a login saved in the
+    // "Login" window, or given there for this run only) stays as it is.
+    if (!loginChanged())
+        return;
     // An empty login also empties the password field.
     if (m_login->text().isEmpty())
         m_password->clear();

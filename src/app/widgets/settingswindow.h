@@ -34,6 +34,8 @@ public:
     QLineEdit *passwordField() const { return m_password; }
     QComboBox *goToHoverList() const { return m_goToHover; }
     QLineEdit *customNameField(int i) const { return m_customName[i]; }
+    // Whether the user changed the login or the password field.
+    bool loginChanged() const;
     QPushButton *colorButton() const { return m_color; }
     // Sets the hover colour as the colour button would after its dialog.
     void chooseHoverColor(const QColor &color);
@@ -66,6 +68,7 @@ private:
     int m_hdMovieAtOpen;
     int m_hdSeriesAtOpen;
     int m_sortingFilesAtOpen;
+    QString m_loginAtOpen;
     QString m_passwordAtOpen;
 
     QList<QCheckBox *> m_checks;
