@@ -21,5 +21,7 @@ walk, find = runs["BM_DiscoveryWalk"], runs["BM_FindPrintf"]
 print("\nwalk (ours, median):      %8.1f ms" % walk)
 print("find -printf (median):    %8.1f ms" % find)
 print("QDirIterator listing:     %8.1f ms" % runs["BM_ListingQDirIterator"])
-print("walk / find = %.2f (target: at most 2)" % (walk / find))
+ratio = walk / find
+print("walk / find = %.2f (target: at most 2)" % ratio)
+sys.exit(0 if ratio <= 2 else 1)
 PY

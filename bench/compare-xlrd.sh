@@ -18,5 +18,7 @@ ms = lambda name: runs[name]["real_time"]  # all three report milliseconds
 print("\nwrite (ours): %8.1f ms" % ms("BM_WriteList"))
 print("read  (ours): %8.1f ms" % ms("BM_ReadList"))
 print("read  (xlrd): %8.1f ms" % ms("BM_ReadListXlrd"))
-print("our reader is %.1f times as fast as xlrd" % (ms("BM_ReadListXlrd") / ms("BM_ReadList")))
+ratio = ms("BM_ReadListXlrd") / ms("BM_ReadList")
+print("our reader is %.1f times as fast as xlrd (target: at least 6 on our own list)" % ratio)
+sys.exit(0 if ratio >= 6 else 1)
 EOF

@@ -171,6 +171,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void init();
+    void cleanup();
     void listFromCommandLine();
     void addFolderThroughTheWindows();
     void suspendContinueAndInterrupt();
@@ -205,6 +206,13 @@ void TestEndToEnd::cleanupTestCase()
 void TestEndToEnd::init()
 {
     QVERIFY(m_server->reset());
+}
+
+// A picture address the site never published, or a failing handler, shows here.
+void TestEndToEnd::cleanup()
+{
+    const QString errors = m_server->errors();
+    QVERIFY2(errors.isEmpty(), qPrintable(errors));
 }
 
 void TestEndToEnd::listFromCommandLine()

@@ -6,6 +6,7 @@
 #include "browse/widgets/gridview.h"
 #include "common/modalanswerer.h"
 #include "common/scriptedprompter.h"
+#include "common/siteserver.h"
 #include "common/testenv.h"
 #include "common/testmain.h"
 #include "model/listfile.h"
@@ -247,7 +248,7 @@ void TestMainDisplay::peopleFilterHighlightsRows()
 void TestMainDisplay::imdbButtonsOpenSitePages()
 {
     TestHome home;
-    qputenv("REELKEEPER_IMDB_URL", "http://127.0.0.1:9/");
+    SiteEnvironment site(QStringLiteral("http://127.0.0.1:9/"));  // restored at the end
     Window win(home, Settings());
     QList<QUrl> opened;
     win.w->setUrlOpener([&](const QUrl &u) { opened << u; });
@@ -256,7 +257,6 @@ void TestMainDisplay::imdbButtonsOpenSitePages()
     QTest::keyClick(win.w.get(), Qt::Key_F10);
     win.w->sidebar()->list()->setCurrentRow(1);
     QTest::keyClick(win.w.get(), Qt::Key_F11);
-    qunsetenv("REELKEEPER_IMDB_URL");
     QCOMPARE(opened, QList<QUrl>({QUrl("http://127.0.0.1:9/title/tt0078748/"),
                                  QUrl("http://127.0.0.1:9/name/nm0000002/")}));
 }

@@ -5,6 +5,7 @@
 #include "common/testenv.h"
 #include "common/testmain.h"
 #include "model/listfile.h"
+#include "model/passwordstore.h"
 #include "model/settings.h"
 
 #include <QApplication>
@@ -37,6 +38,7 @@ QString writeList(const TestHome &home, const QString &name, int movies)
 struct Window
 {
     ScriptedPrompter prompter;
+    MemoryPasswordStore passwords;  // never the desktop keyring
     std::unique_ptr<MainWindow> w;
 
     Window(const TestHome &home, const Settings &initial)
@@ -44,7 +46,7 @@ struct Window
         const QString ini = home.file("Reelkeeper.ini");
         if (!SettingsFile::save(ini, initial))
             qFatal("settings not written");
-        w = std::make_unique<MainWindow>(ini, home.path());
+        w = std::make_unique<MainWindow>(ini, home.path(), &passwords);
         w->setPrompter(&prompter);
         w->show();
     }

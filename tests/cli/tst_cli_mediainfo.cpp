@@ -31,7 +31,7 @@ void TestCliMediaInfo::initTestCase()
 void TestCliMediaInfo::perFile()
 {
     if (!m_samples)
-        QSKIP(MediaSamples::Missing);
+        QFAIL(MediaSamples::Missing);
     QByteArray out, err;
     const QString surround = m_samples->surround();
     const QString silent = m_samples->silent();
@@ -66,7 +66,7 @@ void TestCliMediaInfo::perFile()
 void TestCliMediaInfo::perMovie()
 {
     if (!m_samples)
-        QSKIP(MediaSamples::Missing);
+        QFAIL(MediaSamples::Missing);
     QByteArray out, err;
     QCOMPARE(runProgram(cliPath(),
                         {"mediainfo", "--movie", m_samples->surround(), m_samples->anamorphic(),

@@ -33,8 +33,8 @@ public:
         m_process.setArguments(QStringList{fixturePath(QStringLiteral("site/server.py")),
                                    QStringLiteral("--port"), QStringLiteral("0")}
             + arguments);
-        m_process.setProcessChannelMode(QProcess::SeparateChannels);
-        m_process.setStandardErrorFile(QProcess::nullDevice());
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // The server's own error lines are read back through errors().
         m_process.start();
         if (!m_process.waitForStarted(10000))
             return;
@@ -83,6 +83,10 @@ public:
         return fetch(QStringLiteral("/_control/config?") + query) == "ok";
     }
     bool reset() const { return fetch(QStringLiteral("/_control/reset")) == "ok"; }
+
+    // What went wrong on the server's side since it started (requests for picture addresses no
+    // page published, handler exceptions), one a line.
+    QString errors() const { return QString::fromUtf8(fetch(QStringLiteral("/_control/errors"))); }
 
     // The requests served since the last reset, control requests left out.
     QList<Request> requests() const

@@ -276,9 +276,11 @@ void TestImdbConnection::login()
 void TestImdbConnection::passwordNeverSentInClear()
 {
     ScriptedPrompter prompter;
-    // A plain-http login site on another machine; nothing may be sent there.
+    // A plain-http login site that is not this machine's loopback: nothing may be sent there.
+    // 0.0.0.0 is no loopback address to the guard, yet a connection to it would stay on this
+    // machine (and be refused) if the guard ever let one through.
     ImdbConnection connection(
-        sitesOf(m_server->url(), QStringLiteral("http://login.invalid")), prompter);
+        sitesOf(m_server->url(), QStringLiteral("http://0.0.0.0:9")), prompter);
     QCOMPARE(
         connection.logIn(QStringLiteral("user"), QStringLiteral("secret")), LoginResult::NotSent);
     QVERIFY(prompter.asked().isEmpty());
@@ -309,8 +311,12 @@ void TestImdbConnection::photoClientIsPlain()
     QCOMPARE(
         connection.logIn(QStringLiteral("user"), QStringLiteral("secret")), LoginResult::LoggedIn);
     PhotoClient photos(sites);
-    const QByteArray image =
-        photos.fetch(m_server->url() + QStringLiteral("/images/M/x._V1._SX90_SY132_.jpg"));
+    // The site serves only pictures its pages published: the credits of sample movie 1 name
+    // the photo of its first actor.
+    QVERIFY(m_server->page(QStringLiteral("/title/tt9000001/fullcredits")).contains(
+        QStringLiteral("MV5BPhoto9200001@@._V1")));
+    const QByteArray image = photos.fetch(
+        m_server->url() + QStringLiteral("/images/M/MV5BPhoto9200001@@._V1._SX90_SY132_.jpg"));
     QVERIFY(image.startsWith("\xFF\xD8"));
     const SiteServer::Request last = m_server->requests().last();
     QVERIFY(last.path.startsWith(QLatin1String("/images/")));

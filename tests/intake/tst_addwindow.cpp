@@ -131,6 +131,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void init();
+    void cleanup();
 
     void folderOfPartsAndDisc();
     void suspendAndContinue_data();
@@ -165,6 +166,13 @@ void TestAddWindow::cleanupTestCase()
 void TestAddWindow::init()
 {
     QVERIFY(m_server->reset());
+}
+
+// A picture address the site never published, or a failing handler, shows here.
+void TestAddWindow::cleanup()
+{
+    const QString errors = m_server->errors();
+    QVERIFY2(errors.isEmpty(), qPrintable(errors));
 }
 
 // Two parts of one movie whose name the site does not know, and a DVD it does: the rows are

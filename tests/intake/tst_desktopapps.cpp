@@ -94,7 +94,7 @@ void TestDesktopApps::readEntry()
 void TestDesktopApps::defaultAndEntryOfAType()
 {
     if (!FakeDesktop::xdgMimeAvailable())
-        QSKIP("xdg-mime is not installed; scripts/install-deps.sh (make deps) installs xdg-utils");
+        QFAIL("xdg-mime is not installed; scripts/install-deps.sh (make deps) installs xdg-utils");
     FakeDesktop desktop;
     QCOMPARE(DesktopApps::defaultApplication("video/x-matroska"), FakeDesktop::playerId());
     // "rk-player.desktop" is found as rk/player.desktop.
@@ -114,7 +114,7 @@ void TestDesktopApps::startsWithTheFileAsOneArgument_data()
 void TestDesktopApps::startsWithTheFileAsOneArgument()
 {
     if (!FakeDesktop::xdgMimeAvailable())
-        QSKIP("xdg-mime is not installed; scripts/install-deps.sh (make deps) installs xdg-utils");
+        QFAIL("xdg-mime is not installed; scripts/install-deps.sh (make deps) installs xdg-utils");
     QFETCH(QString, name);
     FakeDesktop desktop;
     const QString file = desktop.root() + "/" + name;
@@ -130,7 +130,7 @@ void TestDesktopApps::startsWithTheFileAsOneArgument()
 void TestDesktopApps::noDefault()
 {
     if (!FakeDesktop::xdgMimeAvailable())
-        QSKIP("xdg-mime is not installed; scripts/install-deps.sh (make deps) installs xdg-utils");
+        QFAIL("xdg-mime is not installed; scripts/install-deps.sh (make deps) installs xdg-utils");
     FakeDesktop desktop({"video/mp4"});
     QCOMPARE(DesktopApps::defaultApplication("video/x-matroska"), QString());
     QVERIFY(!DesktopApps::startDefault("video/x-matroska", desktop.root() + "/film.mkv"));

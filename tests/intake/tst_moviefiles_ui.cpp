@@ -8,6 +8,7 @@
 #include "intake/moviefiles.h"
 #include "intake/videoextensions.h"
 #include "intake/widgets/moviefileactions.h"
+#include "model/passwordstore.h"
 #include "model/settings.h"
 #include "model/sidefiles.h"
 #include "treebuilder.h"
@@ -34,6 +35,7 @@ struct Window
 {
     TestHome home;
     ScriptedPrompter prompter;
+    MemoryPasswordStore passwords;  // never the desktop keyring
     std::unique_ptr<MainWindow> w;
     MovieFileActions *actions = nullptr;
 
@@ -42,7 +44,7 @@ struct Window
         const QString ini = home.file("Reelkeeper.ini");
         if (!SettingsFile::save(ini, initial))
             qFatal("settings not written");
-        w = std::make_unique<MainWindow>(ini, home.path());
+        w = std::make_unique<MainWindow>(ini, home.path(), &passwords);
         w->setPrompter(&prompter);
         actions = w->fileActions();
         w->document().model().reset([&](MovieTable &t) {
@@ -363,7 +365,7 @@ void TestMovieFilesUi::leftRightMoveThroughFiles()
 void TestMovieFilesUi::playThroughDesktopDefault()
 {
     if (!FakeDesktop::xdgMimeAvailable())
-        QSKIP("xdg-mime is not installed; scripts/install-deps.sh (make deps) installs xdg-utils");
+        QFAIL("xdg-mime is not installed; scripts/install-deps.sh (make deps) installs xdg-utils");
     TreeBuilder tree;
     const QString big = tree.file("Film $(x) \"cut\".avi", 30);
     const QString small = tree.file("Film 'extras'.mkv", 10);

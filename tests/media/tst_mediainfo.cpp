@@ -48,6 +48,7 @@ class TestMediaInfo : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void cleanupTestCase();
 
     void audioFormat_data();
     void audioFormat();
@@ -71,15 +72,22 @@ private slots:
 
 private:
     std::unique_ptr<MediaSamples> m_samples;
+    QByteArray m_ctypeBefore;  // the locale's character set as the test found it
 };
+
+void TestMediaInfo::cleanupTestCase()
+{
+    std::setlocale(LC_CTYPE, m_ctypeBefore.constData());
+}
 
 void TestMediaInfo::initTestCase()
 {
     // As in a session whose environment names no locale: the library must still open the file
     // in the folder with Czech letters.
+    m_ctypeBefore = std::setlocale(LC_CTYPE, nullptr);
     std::setlocale(LC_CTYPE, "C");
     if (!MediaSamples::ffmpegAvailable())
-        return;  // the tests on real files skip one by one
+        return;  // the tests on real files fail one by one, naming the package
     m_samples = std::make_unique<MediaSamples>();
     QVERIFY2(m_samples->error().isEmpty(), qPrintable(m_samples->error()));
 }
@@ -268,7 +276,7 @@ void TestMediaInfo::readsRealFiles_data()
 void TestMediaInfo::readsRealFiles()
 {
     if (!m_samples)
-        QSKIP(MediaSamples::Missing);
+        QFAIL(MediaSamples::Missing);
     QFETCH(QString, sample);
     QFETCH(QStringList, expected);
     const QString path = sample == "surround"     ? m_samples->surround()
@@ -284,7 +292,7 @@ void TestMediaInfo::readsRealFiles()
 void TestMediaInfo::movieOverRealFiles()
 {
     if (!m_samples)
-        QSKIP(MediaSamples::Missing);
+        QFAIL(MediaSamples::Missing);
     // A movie whose files cell also lists a file that is gone: it does not contribute.
     const QString cell = m_samples->surround() + " (1)|" + m_samples->anamorphic() + " (2)|"
                          + m_samples->hd720() + " (3)|" + m_samples->silent() + " (4)|"

@@ -174,7 +174,7 @@ void TestListFileInterop::initTestCase()
 void TestListFileInterop::ourListInXlrd()
 {
     if (!QFile::exists(m_python) || runProgram(m_python, {QStringLiteral("-c"), QStringLiteral("import xlrd")}) != 0)
-        QSKIP("python3-xlrd is not installed (/usr/bin/python3 cannot import xlrd)");
+        QFAIL("python3-xlrd is not installed (/usr/bin/python3 cannot import xlrd); scripts/install-deps.sh installs it");
     QByteArray out, err;
     const int status = runProgram(m_python, {QStringLiteral("-c"), QString::fromUtf8(XlrdScript), m_list}, &out, &err);
     QVERIFY2(status == 0, err.constData());
@@ -255,7 +255,7 @@ void TestListFileInterop::ourListInFreeXL()
 void TestListFileInterop::ourListInLibreOffice()
 {
     if (m_soffice.isEmpty())
-        QSKIP("LibreOffice (soffice) is not installed");
+        QFAIL("LibreOffice (soffice) is not installed (Debian package libreoffice-calc); scripts/install-deps.sh installs it");
     // UTF-8, text cells quoted and numbers not, so that the kinds of cells show.
     const QString csvPath = convert(m_list, {QStringLiteral("44,34,76,1,,1033,true,true,true")},
                                     QStringLiteral("csv"));
@@ -287,7 +287,7 @@ void TestListFileInterop::ourListInLibreOffice()
 void TestListFileInterop::libreOfficeListInOurReader()
 {
     if (m_soffice.isEmpty())
-        QSKIP("LibreOffice (soffice) is not installed");
+        QFAIL("LibreOffice (soffice) is not installed (Debian package libreoffice-calc); scripts/install-deps.sh installs it");
     // Numeric columns are imported as numbers (integers, and 2.3 that a binary double cannot
     // hold exactly), one column as dates; every other column is marked Text so that "007" and
     // the ids stay texts.
