@@ -72,6 +72,27 @@ QString hint(int col, bool header, const QString &text, bool seenWithDate)
     }
 }
 
+QString accessibleText(int col, const QString &text)
+{
+    switch (col) {
+    case ColRating:
+        return text.isEmpty() ? QString() : text + u'%';
+    case ColMyRating: {
+        const int stars = ratingStars(text);
+        return stars > 0 ? QStringLiteral("%1 of 10").arg(stars) : QString();
+    }
+    default:
+        return QString();
+    }
+}
+
+QString accessibleHeader(int col, bool seenWithDate)
+{
+    return col == ColSeen && !seenWithDate ? QStringLiteral("Seen") : QString();
+}
+
+QString markedDescription() { return QStringLiteral("marked"); }
+
 int previewStars(int d)
 {
     if (d < 1 || d > 104)

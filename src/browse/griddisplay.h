@@ -25,6 +25,15 @@ inline bool seenChecked(const QString &text) { return text != QLatin1String("0")
 // The hint of a cell; header = row 0. Empty when the cell has none.
 QString hint(int col, bool header, const QString &text, bool seenWithDate);
 
+// What assistive technology reads for a cell that is painted rather than written: the rating
+// bar as "83%", the stars as "8 of 10". Empty where the display text says it all (and for a
+// bar or stars that show nothing).
+QString accessibleText(int col, const QString &text);
+// The whole word for a header that shows an abbreviation ("Se." is "Seen"); empty otherwise.
+QString accessibleHeader(int col, bool seenWithDate);
+// The description of a marked row's cells: the mark colour cannot be heard.
+QString markedDescription();
+
 // Stars previewed for a pointer d pixels right of the rating cell's left edge (0 outside 1..104).
 int previewStars(int d);
 // The rating a left click d pixels into the cell sets (0 outside 0..105).

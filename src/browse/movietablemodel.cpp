@@ -105,6 +105,12 @@ QVariant MovieTableModel::data(const QModelIndex &index, int role) const
         return GridDisplay::displayText(col, text, m_seenWithDate);
     case RawTextRole:
         return text;
+    case Qt::AccessibleTextRole: {
+        const QString spoken = GridDisplay::accessibleText(col, text);
+        return spoken.isEmpty() ? QVariant() : QVariant(spoken);
+    }
+    case Qt::AccessibleDescriptionRole:
+        return m_table.isMarked(row) ? QVariant(GridDisplay::markedDescription()) : QVariant();
     case Qt::ToolTipRole: {
         const QString h = GridDisplay::hint(col, false, text, m_seenWithDate);
         return h.isEmpty() ? QVariant() : QVariant(h);
@@ -127,6 +133,10 @@ QVariant MovieTableModel::headerData(int section, Qt::Orientation orientation, i
     if (orientation == Qt::Horizontal && role == Qt::ToolTipRole) {
         const QString h = GridDisplay::hint(section, true, QString(), m_seenWithDate);
         return h.isEmpty() ? QVariant() : QVariant(h);
+    }
+    if (orientation == Qt::Horizontal && role == Qt::AccessibleTextRole) {
+        const QString spoken = GridDisplay::accessibleHeader(section, m_seenWithDate);
+        return spoken.isEmpty() ? QVariant() : QVariant(spoken);
     }
     if (role != Qt::DisplayRole)
         return {};

@@ -15,6 +15,8 @@ private slots:
     void displayTexts();
     void hints_data();
     void hints();
+    void accessibleTexts_data();
+    void accessibleTexts();
     void starBands_data();
     void starBands();
     void markedHoverColour();
@@ -90,6 +92,37 @@ void TestGridDisplay::hints()
     QFETCH(bool, withDate);
     QFETCH(QString, hint);
     QCOMPARE(GridDisplay::hint(col, header, text, withDate), hint);
+}
+
+// What a screen reader reads of the painted cells and the abbreviated header.
+void TestGridDisplay::accessibleTexts_data()
+{
+    QTest::addColumn<int>("col");
+    QTest::addColumn<bool>("header");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("withDate");
+    QTest::addColumn<QString>("spoken");
+    QTest::newRow("rating bar") << int(ColRating) << false << "83" << false << "83%";
+    QTest::newRow("no rating") << int(ColRating) << false << "" << false << "";
+    QTest::newRow("stars") << int(ColMyRating) << false << "8" << false << "8 of 10";
+    QTest::newRow("ten stars") << int(ColMyRating) << false << " 10 " << false << "10 of 10";
+    QTest::newRow("no stars") << int(ColMyRating) << false << "" << false << "";
+    QTest::newRow("out of range: no stars shown") << int(ColMyRating) << false << "11" << false << "";
+    QTest::newRow("title reads its text") << int(ColTitle) << false << "Alien" << false << "";
+    QTest::newRow("seen header without date") << int(ColSeen) << true << "" << false << "Seen";
+    QTest::newRow("seen header with date") << int(ColSeen) << true << "" << true << "";
+    QTest::newRow("rating header") << int(ColRating) << true << "" << false << "";
+}
+
+void TestGridDisplay::accessibleTexts()
+{
+    QFETCH(int, col);
+    QFETCH(bool, header);
+    QFETCH(QString, text);
+    QFETCH(bool, withDate);
+    QFETCH(QString, spoken);
+    QCOMPARE(header ? GridDisplay::accessibleHeader(col, withDate) : GridDisplay::accessibleText(col, text),
+             spoken);
 }
 
 void TestGridDisplay::starBands_data()

@@ -6,6 +6,7 @@
 #include "model/passwordstore.h"
 #include "model/prompter.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -155,6 +156,9 @@ SettingsWindow::SettingsWindow(Settings &settings, PasswordStore &passwords, Pro
     };
     m_hdMovie = hdRow(QStringLiteral("Movies large at least"), 1000, 50000, s.hdMovieMin);
     m_hdSeries = hdRow(QStringLiteral("Series large at least"), 500, 25000, s.hdSeriesMin);
+    // The smallest size in MB at which a movie's or a series' file counts as HD.
+    m_hdMovie->setAccessibleName(QStringLiteral("HD size for movies"));
+    m_hdSeries->setAccessibleName(QStringLiteral("HD size for series"));
 
     // My rating
     QGroupBox *rating = group(QStringLiteral("My rating"), this);
@@ -165,6 +169,8 @@ SettingsWindow::SettingsWindow(Settings &settings, PasswordStore &passwords, Pro
     m_passwordAtOpen = s.rememberLogin && !s.login.isEmpty() ? m_passwords.load(s.login) : QString();
     m_password = new QLineEdit(m_passwordAtOpen, rating);
     m_password->setEchoMode(QLineEdit::Password);
+    m_login->setAccessibleName(QStringLiteral("Login"));
+    m_password->setAccessibleName(QStringLiteral("Password"));
     m_password->setEnabled(!m_login->text().isEmpty());
     connect(m_login, &QLineEdit::textChanged, this,
             [this](const QString &t) { m_password->setEnabled(!t.isEmpty()); });
@@ -185,6 +191,7 @@ SettingsWindow::SettingsWindow(Settings &settings, PasswordStore &passwords, Pro
     QCheckBox *saveAfter = addCheck(QStringLiteral("Save list after"), s.autoSaveContinuously, autoGroup);
     connect(saveAfter, &QCheckBox::toggled, this, &SettingsWindow::autoSaveChanged);
     m_autoSaveAfter = new QSpinBox(autoGroup);
+    m_autoSaveAfter->setAccessibleName(QStringLiteral("Save list after (minutes)"));
     m_autoSaveAfter->setRange(1, 60);
     m_autoSaveAfter->setValue(qBound(1, s.autoSaveAfter, 60));
     connect(m_autoSaveAfter, &QSpinBox::valueChanged, this, [this](int v) {
@@ -213,6 +220,8 @@ SettingsWindow::SettingsWindow(Settings &settings, PasswordStore &passwords, Pro
     hoverRow->addWidget(m_color);
     add(hover, hoverRow);
     m_goToHover = new QComboBox(hover);
+    m_goToHover->setAccessibleName(QStringLiteral("Go to the hover row"));
+    m_goToHover->view()->setAccessibleName(QStringLiteral("Go to the hover row"));
     m_goToHover->addItems({QStringLiteral("Not go to it"), QStringLiteral("Go to it after 250ms"),
                            QStringLiteral("Go to it after 500ms"), QStringLiteral("Go to it after 1000ms")});
     m_goToHover->setCurrentIndex(qBound(0, s.goToHoverRow, 3));
@@ -231,6 +240,7 @@ SettingsWindow::SettingsWindow(Settings &settings, PasswordStore &passwords, Pro
     auto *seenRow = new QHBoxLayout;
     QCheckBox *seen = addCheck(QStringLiteral("Column Seen"), s.seen, show);
     m_withDate = addCheck(QStringLiteral("with date"), s.seenWithDate, show);
+    m_withDate->setAccessibleName(QStringLiteral("Column Seen with date"));
     connect(seen, &QCheckBox::toggled, this, [this](bool on) {
         const int w = 32 + (m_settings.seenWithDate ? 70 : 0);
         emit columnShown(ColSeen, on, on ? w : -w);
@@ -250,12 +260,14 @@ SettingsWindow::SettingsWindow(Settings &settings, PasswordStore &passwords, Pro
     for (int i = 0; i < 3; ++i) {
         auto *row = new QHBoxLayout;
         auto *c = new QCheckBox(QStringLiteral("Column"), show);
+        c->setAccessibleName(QStringLiteral("Show custom column %1").arg(i + 1));
         c->setChecked(s.custom[i]);
         connect(c, &QCheckBox::toggled, this, [this, i](bool on) {
             m_settings.custom[i] = on;
             emit columnShown(ColCustom1 + i, on, on ? 100 : -100);
         });
         m_customName[i] = new QLineEdit(s.customName[i], show);
+        m_customName[i]->setAccessibleName(QStringLiteral("Custom column %1 name").arg(i + 1));
         // Typed, pasted or set by assistive technology: the header follows the text.
         connect(m_customName[i], &QLineEdit::textChanged, this, [this, i](const QString &t) {
             m_settings.customName[i] = t;

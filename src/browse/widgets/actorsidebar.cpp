@@ -31,8 +31,10 @@ ActorSidebar::ActorSidebar(const QString &dataFolder, QWidget *parent)
     bold.setBold(true);
     m_caption->setFont(bold);
     m_people = new QLineEdit(this);
+    m_people->setAccessibleName(QStringLiteral("People filter"));
     connect(m_people, &QLineEdit::textChanged, m_people, &QLineEdit::setToolTip);
     m_list = new QListWidget(this);
+    m_list->setAccessibleName(QStringLiteral("Actors"));
     m_list->setItemDelegate(new ActorRowDelegate(this));
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -3,6 +3,7 @@
 #include "browse/moviedetails.h"
 #include "model/settings.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -40,6 +41,7 @@ DetailPanel::DetailPanel(const Settings &settings, const QString &dataFolder, QW
     m_storyline = new QPlainTextEdit(this);
     m_storyline->setReadOnly(true);
     m_storyline->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_storyline->setAccessibleName(QStringLiteral("Storyline"));
 
     m_imdb = new QPushButton(QStringLiteral("IMDb"), this);
     m_imdb->setToolTip(QStringLiteral("Opens the movie on the IMDb web site"));
@@ -47,6 +49,11 @@ DetailPanel::DetailPanel(const Settings &settings, const QString &dataFolder, QW
     m_note = new QLineEdit(this);
     m_files = new QComboBox(this);
     m_files->setToolTip(QStringLiteral("Files with the selected movie"));
+    // The caption "Note:" is not the field's sibling (the splitter holds the field), so the
+    // names are given here; the files drop-down has no caption at all.
+    m_note->setAccessibleName(QStringLiteral("Note"));
+    m_files->setAccessibleName(QStringLiteral("Files"));
+    m_files->view()->setAccessibleName(QStringLiteral("Files"));
     m_noteSplitter = new QSplitter(Qt::Horizontal, this);
     m_noteSplitter->addWidget(m_note);
     m_noteSplitter->addWidget(m_files);

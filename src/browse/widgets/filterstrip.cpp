@@ -158,6 +158,13 @@ FilterStrip::FilterStrip(QWidget *parent) : QWidget(parent)
     m_countries->setReadOnly(true);
     for (QLineEdit *&custom : m_custom)
         custom = new QLineEdit(this);
+    // The fields sit over their columns without labels: their names say what they filter.
+    m_title->setAccessibleName(QStringLiteral("Title filter"));
+    m_genres->setAccessibleName(QStringLiteral("Genre filter"));
+    m_director->setAccessibleName(QStringLiteral("Director filter"));
+    m_countries->setAccessibleName(QStringLiteral("Country filter"));
+    for (int i = 0; i < 3; ++i)
+        m_custom[i]->setAccessibleName(QStringLiteral("Custom column %1 filter").arg(i + 1));
     for (QLineEdit *edit : {m_title, m_director, m_custom[0], m_custom[1], m_custom[2]})
         watchTextField(edit);
     for (QLineEdit *edit : {m_title, m_director})
@@ -166,12 +173,12 @@ FilterStrip::FilterStrip(QWidget *parent) : QWidget(parent)
     for (QLineEdit *edit : {m_genres, m_countries})
         edit->installEventFilter(this);
 
-    buildPair(m_year, FilterRanges::Year, QStringLiteral("Since"));
-    buildPair(m_length, FilterRanges::Length, QStringLiteral("From"));
-    buildPair(m_rating, FilterRanges::Rating, QStringLiteral("From"));
-    buildPair(m_myRating, FilterRanges::MyRating, QStringLiteral("From"));
-    buildPair(m_seenMonth, FilterRanges::SeenMonth, QStringLiteral("Since"));
-    buildPair(m_seenYear, FilterRanges::SeenYear, QStringLiteral("Since"));
+    buildPair(m_year, FilterRanges::Year, QStringLiteral("Since"), QStringLiteral("Year"));
+    buildPair(m_length, FilterRanges::Length, QStringLiteral("From"), QStringLiteral("Length"));
+    buildPair(m_rating, FilterRanges::Rating, QStringLiteral("From"), QStringLiteral("Rating"));
+    buildPair(m_myRating, FilterRanges::MyRating, QStringLiteral("From"), QStringLiteral("My rating"));
+    buildPair(m_seenMonth, FilterRanges::SeenMonth, QStringLiteral("Since"), QStringLiteral("Seen month"));
+    buildPair(m_seenYear, FilterRanges::SeenYear, QStringLiteral("Since"), QStringLiteral("Seen year"));
 
     m_hd = new ThreeStateBox(this);
     m_hdLabel = new QLabel(QStringLiteral("HD"), this);
@@ -179,6 +186,10 @@ FilterStrip::FilterStrip(QWidget *parent) : QWidget(parent)
     m_seriesLabel = new QLabel(QStringLiteral("S"), this);
     m_seen = new ThreeStateBox(this);
     m_seenLabel = new QLabel(QStringLiteral("Se."), this);
+    // The labels beside the boxes are abbreviations; the names are whole words.
+    m_hd->setAccessibleName(QStringLiteral("HD"));
+    m_series->setAccessibleName(QStringLiteral("Series"));
+    m_seen->setAccessibleName(QStringLiteral("Seen"));
     for (ThreeStateBox *box : {m_hd, m_series, m_seen}) {
         updateHints(box);
         connect(box, &QCheckBox::clicked, this, [this, box] { boxClicked(box); });
@@ -187,6 +198,7 @@ FilterStrip::FilterStrip(QWidget *parent) : QWidget(parent)
     m_age = new QCheckBox(QStringLiteral("Age to:"), this);
     m_days = new NumberField(0, 28, 2, this);
     m_daysLabel = new QLabel(QStringLiteral("days"), this);
+    m_days->setAccessibleName(QStringLiteral("Age in days"));
     connect(m_age, &QCheckBox::toggled, this, [this](bool on) {
         if (m_quiet)
             return;
@@ -217,16 +229,19 @@ FilterStrip::FilterStrip(QWidget *parent) : QWidget(parent)
 
 FilterStrip::~FilterStrip() = default;
 
-void FilterStrip::buildPair(Pair &pair, FilterRanges::Field field, const QString &fromHint)
+void FilterStrip::buildPair(Pair &pair, FilterRanges::Field field, const QString &fromHint,
+                            const QString &name)
 {
     const FilterRanges::Limits lim = FilterRanges::limits(field);
     pair.field = field;
     pair.from = new NumberField(lim.minimum, lim.maximum, lim.digits, this);
     pair.from->setValue(lim.minimum);
     pair.from->setToolTip(fromHint);
+    pair.from->setAccessibleName(name + QStringLiteral(" from"));
     pair.to = new NumberField(lim.minimum, lim.maximum, lim.digits, this);
     pair.to->setValue(lim.maximum);
     pair.to->setToolTip(QStringLiteral("To"));
+    pair.to->setAccessibleName(name + QStringLiteral(" to"));
     pair.typing = new QTimer(this);
     pair.typing->setSingleShot(true);
     pair.typing->setTimerType(Qt::PreciseTimer);

@@ -170,7 +170,9 @@ private:
     };
     enum FocusMark { YearMark, LengthMark, RatingMark, MarkCount };
 
-    void buildPair(Pair &pair, FilterRanges::Field field, const QString &fromHint);
+    // name: what assistive technology calls the pair ("Year" gives "Year from", "Year to").
+    void buildPair(Pair &pair, FilterRanges::Field field, const QString &fromHint,
+                   const QString &name);
     void fromChanged(Pair &pair);
     void toChanged(Pair &pair);
     void typedToDue(Pair &pair);

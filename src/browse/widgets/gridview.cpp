@@ -3,6 +3,7 @@
 #include "browse/griddisplay.h"
 #include "browse/moviedetails.h"
 #include "browse/movietablemodel.h"
+#include "browse/widgets/gridaccessible.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -15,6 +16,8 @@
 GridView::GridView(MovieTableModel &model, const Settings &settings, QWidget *parent)
     : QTableView(parent), m_model(model), m_settings(settings)
 {
+    GridAccessibility::install();
+    setAccessibleName(QStringLiteral("Movies"));
     setModel(&model);
     setItemDelegate(new GridDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -37,6 +40,11 @@ GridView::GridView(MovieTableModel &model, const Settings &settings, QWidget *pa
     m_longPress.setSingleShot(true);
     m_longPress.setInterval(LongPressMs);
     connect(&m_longPress, &QTimer::timeout, this, &GridView::longPressFired);
+    // A column shown or hidden (its width to or from 0) changes the table a screen reader reads.
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int, int oldSize, int newSize) {
+        if ((oldSize == 0) != (newSize == 0))
+            GridAccessibility::notifyColumnsChanged(this);
+    });
     // The context menu opens only by a long press or the menu key, never by a plain right click.
     setContextMenuPolicy(Qt::DefaultContextMenu);
     updateHoverColors();
@@ -276,10 +284,32 @@ void GridView::leaveEvent(QEvent *event)
     QTableView::leaveEvent(event);
 }
 
+// QTableView's versions of currentChanged and selectionChanged only add a notice to assistive
+// technology, numbering the cells with the hidden columns; the grid's accessible table numbers
+// only the shown ones, so the notices go through GridAccessibility instead.
 void GridView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
-    QTableView::currentChanged(current, previous);
+    QAbstractItemView::currentChanged(current, previous);
+    // Only a focused grid moves the screen reader's focus (not a filter typed elsewhere).
+    if (hasFocus())
+        GridAccessibility::notify(this, current, QAccessible::Focus);
     emit currentTableRowChanged(currentTableRow());
+}
+
+void GridView::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
+{
+    QAbstractItemView::selectionChanged(selected, deselected);
+    if (!QAccessible::isActive())
+        return;
+    GridAccessibility::notify(this, selected.indexes().value(0), QAccessible::SelectionAdd);
+    GridAccessibility::notify(this, deselected.indexes().value(0), QAccessible::SelectionRemove);
+}
+
+void GridView::focusInEvent(QFocusEvent *event)
+{
+    QTableView::focusInEvent(event);
+    // Arriving in the grid, the screen reader reads the current cell.
+    GridAccessibility::notify(this, currentIndex(), QAccessible::Focus);
 }
 
 GridDelegate::GridDelegate(GridView *view)

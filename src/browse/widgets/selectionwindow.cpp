@@ -16,6 +16,7 @@ SelectionWindow::SelectionWindow(Kind kind, QWidget *parent) : QDialog(parent), 
     setModal(true);
 
     m_list = new QListWidget(this);
+    m_list->setAccessibleName(kind == Genres ? QStringLiteral("Genres") : QStringLiteral("Countries"));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setUniformItemSizes(true);
     const QStringList &names = kind == Genres ? FilterLists::genres() : FilterLists::countries();

@@ -120,6 +120,7 @@ void AddWindow::buildControls()
     m_extensions->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("([A-Za-z0-9]+,)*[A-Za-z0-9]*")), m_extensions));
     m_folder = new QLineEdit(this);
+    m_folder->setAccessibleName(QStringLiteral("Location"));
     m_choose = new QPushButton(QStringLiteral("Choose"), this);
     m_folderSearch = new QPushButton(QStringLiteral("Search"), this);
     m_folderSearch->setEnabled(false);
@@ -130,6 +131,7 @@ void AddWindow::buildControls()
     m_gridLabel = new QLabel(MoviesGrid, this);
     m_model = new FoundRowsModel(m_batch, this);
     m_grid = new QTableView(this);
+    m_grid->setAccessibleName(QStringLiteral("Files and their movies"));
     m_grid->setModel(m_model);
     m_grid->setItemDelegate(new FoundRowDelegate(m_batch, m_grid));
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -151,6 +153,7 @@ void AddWindow::buildControls()
     m_delete = new QPushButton(QStringLiteral("Delete"), this);
     m_delete->setEnabled(false);
     m_search = new QLineEdit(this);
+    m_search->setAccessibleName(QStringLiteral("Title to search"));
     m_searchButton = new QPushButton(QStringLiteral("Search"), this);
     m_searchButton->setEnabled(false);
     m_next = new QPushButton(QStringLiteral("Next results"), this);
@@ -161,6 +164,9 @@ void AddWindow::buildControls()
     slotsLayout->setVerticalSpacing(0);
     for (int k = 0; k < 4; ++k) {
         auto *button = new QRadioButton(this);
+        // The button has no text of its own: its place names it, and its movie's title and data
+        // describe it (showCurrentRow).
+        button->setAccessibleName(QStringLiteral("Found movie %1").arg(k + 1));
         button->setEnabled(false);
         button->installEventFilter(this);
         auto *title = new QLabel(this);
@@ -201,8 +207,12 @@ void AddWindow::buildControls()
     // Layout: the boxes on top, the grid taking the height, the slots and buttons below.
     auto *layout = new QVBoxLayout(this);
     auto *boxes = new QGridLayout;
-    boxes->addWidget(new QLabel(QStringLiteral("Filter for the filename:"), this), 0, 0);
-    boxes->addWidget(new QLabel(QStringLiteral("Extensions (separated by commas):"), this), 0, 1);
+    auto *filterLabel = new QLabel(QStringLiteral("Filter for the filename:"), this);
+    auto *extensionsLabel = new QLabel(QStringLiteral("Extensions (separated by commas):"), this);
+    filterLabel->setBuddy(m_filter);
+    extensionsLabel->setBuddy(m_extensions);
+    boxes->addWidget(filterLabel, 0, 0);
+    boxes->addWidget(extensionsLabel, 0, 1);
     boxes->addWidget(m_filter, 1, 0);
     boxes->addWidget(m_extensions, 1, 1);
     layout->addLayout(boxes);
@@ -330,6 +340,8 @@ void AddWindow::showCurrentRow()
         m_slotTitles[size_t(k)]->setText(title);
         m_slotTitles[size_t(k)]->setToolTip(title);
         m_slotTexts[size_t(k)]->setText(r ? rows.cell(slotInfoColumn(k), r) : QString());
+        m_slotButtons[size_t(k)]->setAccessibleDescription(
+            title.isEmpty() ? QString() : title + u'\n' + m_slotTexts[size_t(k)]->text());
         m_slotButtons[size_t(k)]->setEnabled(!title.isEmpty());
     }
     if (changed && r) {

@@ -25,6 +25,7 @@ SkippedFilesWindow::SkippedFilesWindow(const QVector<SkippedFile> &records, List
                                         QStringLiteral("Assigned to the movie or ignored"),
                                         QString()});
     m_table->setColumnHidden(ColPath, true);
+    m_table->setAccessibleName(QStringLiteral("Skipped files"));
     m_table->verticalHeader()->hide();
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -43,6 +43,9 @@ BackupsWindow::BackupsWindow(const QString &dataFolder, Prompter &prompter,
 
     m_lists = makeTable(this);
     m_backups = makeTable(this);
+    // The tables have no headers: their names say what they list.
+    m_lists->setAccessibleName(tr("Lists"));
+    m_backups->setAccessibleName(tr("Backups of the list"));
     m_lists->installEventFilter(this);
     m_backups->installEventFilter(this);
 

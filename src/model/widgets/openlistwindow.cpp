@@ -32,6 +32,7 @@ OpenListWindow::OpenListWindow(QWidget *parent) : QDialog(parent)
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setShowGrid(false);
+    m_table->setAccessibleName(tr("Lists"));
     m_table->installEventFilter(this);
     connect(m_table, &QTableWidget::cellDoubleClicked, this, [this](int row) { openRow(row); });
 
