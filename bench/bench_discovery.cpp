@@ -143,8 +143,8 @@ void BM_DiscoveryWalk(benchmark::State &state)
     for (auto _ : state) {
         FoundRows found;
         FileDiscovery(found, &f.list, {})
-            .Hledani_souboru(f.tree, FileDiscovery::filterPattern(QString()), false, true,
-                             VideoExtensions::builtIn());
+            .scanFolder(f.tree, FileDiscovery::filterPattern(QString()), VideoExtensions::builtIn(),
+                        {.checkIgnoredFolders = true});
         rows = found.count();
         present = found.presentCount;
         benchmark::DoNotOptimize(found);

@@ -28,7 +28,7 @@ QApplication &app()
     return a;
 }
 
-void fill(MovieTableModel &model, int movies)
+void fill(MovieList &model, int movies)
 {
     model.reset([movies](MovieTable &t) {
         t.setHeaders(true, {});
@@ -61,8 +61,9 @@ void BM_Refresh(benchmark::State &state)
     app();
     QTemporaryDir home;
     Settings settings;
-    MovieTableModel model;
-    fill(model, 20000);
+    MovieList list;
+    MovieTableModel model(list);
+    fill(list, 20000);
     DetailPanel panel(settings, home.path());
     ActorSidebar sidebar(home.path());
     panel.resize(944, 300);
@@ -84,8 +85,9 @@ void BM_PaintScreenOfRows(benchmark::State &state)
     settings.seen = true;
     settings.seenWithDate = true;
     settings.columnAdded = true;
-    MovieTableModel model;
-    fill(model, 20000);
+    MovieList list;
+    MovieTableModel model(list);
+    fill(list, 20000);
     GridView grid(model, settings);
     grid.resize(1300, 600);
     for (int c = 14; c < ColumnCount; ++c)

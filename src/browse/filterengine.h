@@ -92,7 +92,7 @@ const QStringList &genres();     // 26 names in window order
 const QStringList &countries();  // 260 names in window order
 int countryIndex(const QString &name);  // -1 for a name not in the list
 
-// Aktualizovat_zeme: which of the 260 countries occur in the list. Each country cell is split
+// Which of the 260 countries occur in the list. Each country cell is split
 // at ", " (a cell without a comma is one name, an empty cell none) and a country counts when
 // a part equals its name exactly.
 QVector<bool> presentCountries(const MovieTable &table);
@@ -116,7 +116,7 @@ Limits limits(Field field);
 bool fromApplies(Field field, int from);
 // A typed "To" value applies only when valid: years from 1888, length and months above 0.
 bool typedToApplies(Field field, int to);
-// Oprava_*: "From" after "To" changed. A "To" below "From" lowers "From" to it; for year and
+// "From" after "To" changed. A "To" below "From" lowers "From" to it; for year and
 // length only when that "To" is valid.
 int correctedFrom(Field field, int from, int to);
 

@@ -10,7 +10,8 @@ namespace GridDisplay {
 
 // The mark colour of marked rows (red 255, green 127, blue 127).
 QColor markColor();
-// Prumerna_barva: the channel-wise average of the hover colour and the mark colour, rounded down.
+// The colour of a marked row under the mouse: the channel-wise average of the hover colour and
+// the mark colour, rounded down.
 QColor markedHoverColor(const QColor &hover);
 
 // Display text of a movie cell of column col (columns 8 and 7 show no text: stars and a bar).

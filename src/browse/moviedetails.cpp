@@ -51,7 +51,7 @@ CastLine castLine(const QVector<Actor> &actors, int width)
     // Integer division that rounds towards minus infinity, like the original's div on widths.
     auto floorDiv = [](int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
     const int k = 16 + floorDiv(extra, 40);
-    if (k < 1 || text::CountPos(QStringLiteral(","), all) < k)
+    if (k < 1 || text::countOccurrences(QStringLiteral(","), all) < k)
         return {all, QString()};
     int c = -1;
     for (int i = 0; i < k; ++i)
@@ -84,7 +84,7 @@ QStringList filesBoxEntries(const QString &filesCell, bool showPath, bool showSi
 {
     QStringList entries;
     for (const QString &item : splitFilesCell(filesCell)) {
-        const int p = text::LastPos(QStringLiteral(" ("), item);
+        const int p = text::lastPosition(QStringLiteral(" ("), item);
         QString path = p > 0 ? item.left(p - 1) : item;
         // A DVD shows as its movie's folder: the item key, and the VIDEO_TS folder above it.
         if (path.endsWith(QLatin1String("VIDEO_TS.IFO")))

@@ -46,7 +46,7 @@ int sidebarFontSize(const QString &text, const QFont &base, int maxWordWidth = 9
 // Lines of a greedy word wrap at blanks so that no line is wider than maxWidth.
 QStringList wrapWords(const QString &text, const QFont &font, int maxWidth = 98);
 
-// Rolovat: the top row that centres the current row, or 0 when nothing needs to move.
+// The top row that centres the current row, or 0 when nothing needs to move.
 int centredTopRow(int currentRow, int rowCount, int visibleRows);
 
 // Addresses of the movie's and the actor's pages under the site root.

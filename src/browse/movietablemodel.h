@@ -1,29 +1,22 @@
 #pragma once
 
-#include "model/movietable.h"
+#include "model/movielist.h"
 
 #include <QAbstractTableModel>
 
 #include <functional>
 
-// The list as the grid sees it: owns the MovieTable and shows its 25 columns. Every change to
-// the table goes through editRow(), setCell() or reset() so that views stay in step.
-// The filter is a list of the table rows shown; view row i shows table row tableRow(i).
+// The list as the grid sees it: shows the 25 columns of the list's table and follows its
+// change notices. The filter is a list of the table rows shown; view row i shows table row
+// tableRow(i).
 class MovieTableModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
-    explicit MovieTableModel(QObject *parent = nullptr);
+    explicit MovieTableModel(MovieList &list, QObject *parent = nullptr);
 
-    const MovieTable &table() const { return m_table; }
-
-    // Replaces or restructures the table as a whole (load, clear, sort, removal).
-    void reset(const std::function<void(MovieTable &)> &change);
-    // Changes cells of one row.
-    void editRow(int row, const std::function<void(MovieTable &)> &change);
-    void setCell(int col, int row, const QString &text);
-    // Rewrites the header texts (columns 0 to 13); seenWithDate also picks how column 9 shows.
-    void setHeaders(bool seenWithDate, const QStringList &customNames);
+    const MovieTable &table() const { return m_list.table(); }
+    MovieList &list() { return m_list; }
 
     // The stored text of a cell, whatever the display shows.
     static constexpr int RawTextRole = Qt::UserRole;
@@ -38,7 +31,7 @@ public:
     int tableRow(int viewRow) const { return m_filtered ? m_shown.value(viewRow, 0) : viewRow + 1; }
     int viewRow(int tableRow) const;
     // Number of movie rows shown.
-    int shownCount() const { return m_filtered ? int(m_shown.size()) : m_table.movieCount(); }
+    int shownCount() const { return m_filtered ? int(m_shown.size()) : table().movieCount(); }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -47,8 +40,7 @@ public:
                         int role = Qt::DisplayRole) const override;
 
 private:
-    MovieTable m_table;
-    bool m_seenWithDate = false;
+    MovieList &m_list;
     bool m_filtered = false;
     QVector<int> m_shown;
 };

@@ -6,9 +6,9 @@
 #include "cliio.h"
 #include "terminalprompter.h"
 
-#include "imdb/headlesshost.h"
-#include "imdb/retrievaljob.h"
-#include "intake/addbatch.h"
+#include "retrieval/headlesshost.h"
+#include "retrieval/retrievaljob.h"
+#include "retrieval/addbatch.h"
 #include "intake/titlematching.h"
 #include "model/datafolder.h"
 #include "model/listdocument.h"
@@ -22,10 +22,10 @@ namespace cli {
 namespace {
 
 // Runs a job to its end (the end-of-job step included) while this thread serves its calls.
-void runJob(imdb::RetrievalJob &job, const imdb::JobRequest &request)
+void runJob(retrieval::RetrievalJob &job, const retrieval::JobRequest &request)
 {
     QEventLoop loop;
-    QObject::connect(&job, &imdb::RetrievalJob::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&job, &retrieval::RetrievalJob::finished, &loop, &QEventLoop::quit);
     job.start(request);
     if (job.isRunning())
         loop.exec();
@@ -100,22 +100,22 @@ int add(const QStringList &args, const Io &io)
     if (intake != AddBatch::IntakeResult::Search)
         return failure(io, listPath, QStringLiteral("nothing could be added: no new video files"), 2);
 
-    imdb::RetrievalJob job(host, &batch);
-    QObject::connect(&job, &imdb::RetrievalJob::movieAdded, [&out](const QString &id, const QString &title) {
+    retrieval::RetrievalJob job(host, &batch);
+    QObject::connect(&job, &retrieval::RetrievalJob::movieAdded, [&out](const QString &id, const QString &title) {
         out += QStringLiteral("added\t") + id + u'\t';
         appendEscaped(out, title);
         out += u'\n';
     });
-    QObject::connect(&job, &imdb::RetrievalJob::filesMerged,
+    QObject::connect(&job, &retrieval::RetrievalJob::filesMerged,
                      [&out](const QString &id, const QString &title, int files) {
                          out += QStringLiteral("merged\t") + id + u'\t';
                          appendEscaped(out, title);
                          out += u'\t' + QString::number(files) + u'\n';
                      });
 
-    imdb::JobRequest search;
-    search.kind = imdb::JobKind::TitleSearch;
-    search.scope = imdb::JobScope::AllRows;
+    retrieval::JobRequest search;
+    search.kind = retrieval::JobKind::TitleSearch;
+    search.scope = retrieval::JobScope::AllRows;
     search.total = batch.searchTotal();
     runJob(job, search);
 
@@ -123,9 +123,9 @@ int add(const QStringList &args, const Io &io)
     for (int r = 1; r <= batch.count(); ++r)
         TitleMatching::chooseSlot(batch.rows(), r, 0);
 
-    imdb::JobRequest add;
-    add.kind = imdb::JobKind::Add;
-    add.scope = imdb::JobScope::AllRows;
+    retrieval::JobRequest add;
+    add.kind = retrieval::JobKind::Add;
+    add.scope = retrieval::JobScope::AllRows;
     add.total = batch.count();
     runJob(job, add);
 

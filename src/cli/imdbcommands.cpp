@@ -7,7 +7,7 @@
 #include "imdb/imdbconnection.h"
 #include "imdb/imdbtext.h"
 #include "imdb/moviescraper.h"
-#include "imdb/titlesearch.h"
+#include "retrieval/titlesearch.h"
 #include "intake/foundrows.h"
 #include "model/listfile.h"
 #include "model/prompter.h"
@@ -40,10 +40,10 @@ int search(const QStringList &args, const Io &io)
     imdb::ImdbConnection connection(configuredSites(), prompter);
     FoundRows rows;
     rows.append(title, {});
-    imdb::TitleSearch search(connection, rows);
-    const imdb::TitleSearch::Outcome outcome = search.searchRow(1, title);
-    if (outcome == imdb::TitleSearch::Outcome::Ignored
-        || outcome == imdb::TitleSearch::Outcome::Aborted)
+    retrieval::TitleSearch search(connection, rows);
+    const retrieval::TitleSearch::Outcome outcome = search.searchRow(1, title);
+    if (outcome == retrieval::TitleSearch::Outcome::Ignored
+        || outcome == retrieval::TitleSearch::Outcome::Aborted)
         return failure(io, title, QStringLiteral("the search answer could not be fetched"), 2);
 
     QString text;

@@ -31,8 +31,8 @@ void intakePass(FoundRows &found, const MovieTable *list, const QStringList &ign
     FileDiscovery discovery(found, list, ignored);
     for (const QString &path : paths) {
         if (QFileInfo(path).isDir())
-            discovery.Hledani_souboru(path, FileDiscovery::filterPattern(filter), false,
-                                      checkFolder, extensions);
+            discovery.scanFolder(path, FileDiscovery::filterPattern(filter), extensions,
+                                 {.checkIgnoredFolders = checkFolder});
         else
             discovery.addSingleFile(path, filter, extensions);
     }

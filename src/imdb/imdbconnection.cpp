@@ -134,7 +134,7 @@ HttpResult ImdbConnection::send(QNetworkRequest request, const QByteArray *body,
                                 const QString &scheme)
 {
     request.setRawHeader("Referer", m_referer.toUtf8());
-    return run(*m_client, request, body, m_connectTimeoutMs, m_readTimeoutMs, scheme);
+    return run(*m_client, request, body, ConnectTimeoutMs, m_readTimeoutMs, scheme);
 }
 
 HttpResult ImdbConnection::get(const QUrl &url)
@@ -158,7 +158,6 @@ void ImdbConnection::reset(int readTimeoutSeconds)
         cookies = jar->allCookies();
     m_client.reset();  // the old cookie store goes with it
     m_client = std::make_unique<QNetworkAccessManager>();
-    m_connectTimeoutMs = ConnectTimeoutMs;
     m_readTimeoutMs = qMax(0, readTimeoutSeconds) * 1000;
     auto *jar = new CookieJar;
     jar->setAllCookies(cookies);

@@ -82,11 +82,9 @@ public:
     HttpResult get(const QUrl &url);
     HttpResult post(const QUrl &url, const QList<QPair<QString, QString>> &fields);
 
-    // Reset_pripojeni: a fresh client with the standard connect time-out, a read time-out of the
+    // Starts over with a fresh client: the standard connect time-out, a read time-out of the
     // given seconds (0: none), the same Referer and a copy of every cookie.
     void reset(int readTimeoutSeconds);
-    // The rating-sending job waits longer for its connection (until the next reset).
-    void setConnectTimeoutMs(int ms) { m_connectTimeoutMs = ms; }
 
     // The standard download retry of one site page: five silent retries after a failure, each on
     // a reset client, then the Abort / Retry / Ignore question, after which the silent retries
@@ -113,7 +111,6 @@ private:
     QString m_referer;
     Prompter &m_prompter;
     JobFeedback m_feedback;
-    int m_connectTimeoutMs = ConnectTimeoutMs;
     int m_readTimeoutMs = ReadTimeoutSeconds * 1000;
     std::unique_ptr<QNetworkAccessManager> m_client;
 };

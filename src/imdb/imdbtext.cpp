@@ -2,7 +2,7 @@
 
 #include "pagetext.h"
 
-#include "intake/titlematching.h"
+#include "model/stringhelpers.h"
 
 #include <QStringView>
 
@@ -169,7 +169,7 @@ QString percentEncode(const QString &text)
 
 QString searchQuery(const QString &title)
 {
-    return percentEncode(TitleMatching::stripDiacritics(title));
+    return percentEncode(text::stripDiacritics(title));
 }
 
 bool isAllDigits(const QString &text)

@@ -5,15 +5,15 @@
 // Text rules of the movie site shared by the search, the page readers and the login.
 namespace imdb {
 
-// Nahradit_znaky: decodes HTML character references in this order: hexadecimal references from
-// the end of the text backwards, then decimal ones the same way, then the 101 named entities of
-// the table in table order (so "&amp;lt;" becomes "<"). Latin-1 letters that the Central European
+// Decodes HTML character references in this order: hexadecimal references from the end of the
+// text backwards, then decimal ones the same way, then the 101 named entities of the table in
+// table order (so "&amp;lt;" becomes "<"). Latin-1 letters that the Central European
 // code page lacks come out as plain approximations ("&egrave;" gives "e"). A numeric reference
 // without its ";" or with digits that name no character stays as it is.
 QString decodeEntities(const QString &text);
 
-// Upravit_nazev: removes the first occurrence of each release-edition phrase ("The Motion
-// Picture", "Special Edition", ...) and then one trailing " - ", ": " or blank.
+// Removes the first occurrence of each release-edition phrase ("The Motion Picture", "Special
+// Edition", ...) and then one trailing " - ", ": " or blank.
 QString cleanTitle(const QString &title);
 
 // A-Z, a-z, 0-9 and "-._~" stay; every other UTF-16 code unit becomes "%" and its value in

@@ -27,7 +27,7 @@ inline qsizetype posFrom(QStringView sub, QStringView s, qsizetype from)
 }
 
 // Position of the last occurrence of sub in s, or 0.
-inline qsizetype lastPos(QStringView sub, QStringView s)
+inline qsizetype lastPosition(QStringView sub, QStringView s)
 {
     const qsizetype i = s.lastIndexOf(sub);
     return i < 0 ? 0 : i + 1;

@@ -63,7 +63,7 @@ QString characterOf(const QString &w)
     if (cell == 0)
         return {};
     QString c = from(w, cell);
-    const qsizetype lastTagEnd = lastPos(u"\">", c);
+    const qsizetype lastTagEnd = lastPosition(u"\">", c);
     if (lastTagEnd == 0)
         return {};
     c = from(c, lastTagEnd + 2);
@@ -109,7 +109,7 @@ QString readTitlePage(const QString &page, MovieRow &row, const TitlePageInput &
     const qsizetype titleTag = pos(u"<title>", page);
     if (titleTag != 0) {
         const QString head = copy(page, titleTag + 7, 200);
-        const qsizetype paren = lastPos(u" (", head);
+        const qsizetype paren = lastPosition(u" (", head);
         const QString kind = paren == 0 ? QString() : from(head, paren + 2);
         const bool series = kind.startsWith(QLatin1String("TV Series"))
                             || kind.startsWith(QLatin1String("TV Episode"))
@@ -171,7 +171,7 @@ QString readTitlePage(const QString &page, MovieRow &row, const TitlePageInput &
             const QString stars = copy(t, widget + 25, 3000);
             const qsizetype end = spanEndingLine(stars);
             if (end != 0) {
-                const int count = text::CountPos(OwnStarMarker, copy(stars, 1, end));
+                const int count = text::countOccurrences(OwnStarMarker, copy(stars, 1, end));
                 row[ColMyRating] = count == 0 ? QString() : QString::number(count);
             }
         }
@@ -221,7 +221,7 @@ QString readTitlePage(const QString &page, MovieRow &row, const TitlePageInput &
     if (runtime != 0) {
         QString r = throughFirstChar(copy(t, runtime + 50, 300), u"</div");
         r = from(r, pos(MinutesMarker, r) + 50);
-        const qsizetype last = lastPos(MinutesMarker, r);
+        const qsizetype last = lastPosition(MinutesMarker, r);
         if (last != 0) {
             const QString alt = digitsAt(r, last + 3);
             if (!alt.isEmpty()) {

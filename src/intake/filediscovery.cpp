@@ -5,7 +5,6 @@
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <memory>
@@ -46,7 +45,7 @@ QString fileTitleOf(const QString &name)
     return dot > 0 ? name.left(dot) : name;
 }
 
-QString sizeItem(const QString &path, quint64 size)
+QString sizeItem(const QString &path, qint64 size)
 {
     return path + QLatin1String(" (") + QString::number(size) + u')';
 }
@@ -176,9 +175,9 @@ bool isDotOrDotDot(const char *n)
     return n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0));
 }
 
-quint64 folderSize(DIR *dir)
+qint64 folderSize(DIR *dir)
 {
-    quint64 total = 0;
+    qint64 total = 0;
     const int fd = dirfd(dir);
     while (const dirent *e = readdir(dir)) {
         if (isDotOrDotDot(e->d_name))
@@ -188,7 +187,7 @@ quint64 folderSize(DIR *dir)
         switch (kindOf(fd, e, &st, &haveStat)) {
         case EntryKind::File:
             if (haveStat || fstatat(fd, e->d_name, &st, 0) == 0)
-                total += quint64(st.st_size);
+                total += qint64(st.st_size);
             break;
         case EntryKind::Folder:
             if (e->d_name[0] != '.') {
@@ -251,12 +250,12 @@ int ItemPathIndex::find(const QString &key) const
     return std::min(a, b);
 }
 
-bool Ignorovano(const QString &text, const QStringList &ignoreList)
+bool isIgnored(const QString &text, const QStringList &ignoreList)
 {
     return ignoreList.contains(text, Qt::CaseSensitive);
 }
 
-bool Ignorovano(const QString &text, const QSet<QString> &ignoreList)
+bool isIgnored(const QString &text, const QSet<QString> &ignoreList)
 {
     return ignoreList.contains(text);
 }
@@ -339,7 +338,7 @@ struct FileDiscovery::Walk
                     struct stat st;
                     file.size = fstatat(fd, file.raw.constData(), &st, 0) == 0 ? st.st_size : 0;
                 }
-                return quint64(file.size);
+                return file.size;
             };
             take(c, file.name, size);
         }
@@ -405,7 +404,7 @@ struct FileDiscovery::Walk
         if (lookInList && d.m_list) {
             if (const int row = d.listIndex().find(key)) {
                 if (mode == AddWindow) {
-                    d.Pridat_jiz_v_seznamu(displayName(c, n), d.m_list->cell(ColTitle, row), key);
+                    d.recordAlreadyListed(displayName(c, n), d.m_list->cell(ColTitle, row), key);
                     if (c.bluRay())
                         d.m_skippedDiscs.insert(key);
                 }
@@ -418,7 +417,7 @@ struct FileDiscovery::Walk
             // disc), then the item's own key.
             const QString &folder = c.bluRay() ? c.bdmv : c.folderNoSlash;
             if ((checkFolder && d.m_ignored.contains(folder)) || d.m_ignored.contains(key)) {
-                d.Pridat_ignorovany(displayName(c, n), key);
+                d.recordIgnored(displayName(c, n), key);
                 if (c.bluRay())
                     d.m_skippedDiscs.insert(key);
                 return;
@@ -460,10 +459,10 @@ struct FileDiscovery::Walk
         }
 
         // Only now, past every check, is a disc's tree listed for its size.
-        const quint64 itemSize = dvd ? Velikost_slozky(c.f) : c.bluRay() ? Velikost_slozky(c.bdmv) : size();
+        const qint64 itemSize = dvd ? folderSizeBytes(c.f) : c.bluRay() ? folderSizeBytes(c.bdmv) : size();
         d.m_found.append(title, sizeItem(itemPath, itemSize));
         d.m_foundIndex.add(itemPath);
-        d.m_found.removedFiles.removeOne(Odstranit_DVD_soubor(itemPath));
+        d.m_found.removedFiles.removeOne(itemKey(itemPath));
     }
 
     static QString displayName(const Context &c, const QString &n)
@@ -499,17 +498,17 @@ void FileDiscovery::buildFoundIndex()
     }
 }
 
-void FileDiscovery::Hledani_souboru(const QString &folder, const QString &pattern,
-                                    bool doNotLookInList, bool checkFolder, const QString &extensions)
+void FileDiscovery::scanFolder(const QString &folder, const QString &pattern,
+                               const QString &extensions, FolderScanOptions options)
 {
     buildFoundIndex();
     Walk w(*this, Walk::AddWindow, pattern, extensions);
-    w.lookInList = !doNotLookInList;
-    w.checkFolder = checkFolder;
+    w.lookInList = !options.offerListedFiles;
+    w.checkFolder = options.checkIgnoredFolders;
     w.start(folder);
 }
 
-void FileDiscovery::Prohledat_slozku(const QString &folder, QVector<FoundFileRow> &rows)
+void FileDiscovery::scanMonitoredFolder(const QString &folder, QVector<FoundFileRow> &rows)
 {
     Walk w(*this, Walk::FoundFiles, QStringLiteral("*.*"), VideoExtensions::builtIn());
     w.foundFiles = &rows;
@@ -534,16 +533,16 @@ void FileDiscovery::addSingleFile(const QString &path, const QString &filter, co
             const QString shown = name == QLatin1String("VIDEO_TS.IFO")
                                       ? dvdTitle(parentOf(path).toString())
                                       : name;
-            Pridat_jiz_v_seznamu(shown, m_list->cell(ColTitle, row), path);
+            recordAlreadyListed(shown, m_list->cell(ColTitle, row), path);
             return;
         }
     }
-    m_found.append(title, path + QLatin1String(" (") + Velikost_souboru(path) + u')');
-    m_found.removedFiles.removeOne(Odstranit_DVD_soubor(path));
+    m_found.append(title, sizeItem(path, fileSizeBytes(path)));
+    m_found.removedFiles.removeOne(itemKey(path));
 }
 
-void FileDiscovery::Pridat_jiz_v_seznamu(const QString &name, const QString &movieTitle,
-                                         const QString &path)
+void FileDiscovery::recordAlreadyListed(const QString &name, const QString &movieTitle,
+                                        const QString &path)
 {
     ++m_found.presentCount;
     if (m_found.pendingCount > 0)
@@ -551,7 +550,7 @@ void FileDiscovery::Pridat_jiz_v_seznamu(const QString &name, const QString &mov
     m_found.skipped.append({name, false, movieTitle, path});
 }
 
-void FileDiscovery::Pridat_ignorovany(const QString &name, const QString &path)
+void FileDiscovery::recordIgnored(const QString &name, const QString &path)
 {
     ++m_found.ignoredCount;
     if (m_found.pendingCount > 0)
@@ -561,7 +560,7 @@ void FileDiscovery::Pridat_ignorovany(const QString &name, const QString &path)
 
 // =============================================================================================
 
-quint64 FileDiscovery::Velikost_slozky(const QString &folder)
+qint64 FileDiscovery::folderSizeBytes(const QString &folder)
 {
     if (folder.isEmpty())
         return 0;
@@ -569,15 +568,15 @@ quint64 FileDiscovery::Velikost_slozky(const QString &folder)
     return dir ? folderSize(dir.get()) : 0;
 }
 
-QString FileDiscovery::Velikost_souboru(const QString &path)
+qint64 FileDiscovery::fileSizeBytes(const QString &path)
 {
     struct stat st;
     if (path.isEmpty() || stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
-        return QStringLiteral("0");
-    return QString::number(quint64(st.st_size));
+        return 0;
+    return qint64(st.st_size);
 }
 
-QString FileDiscovery::Odstranit_DVD_soubor(const QString &itemPath)
+QString FileDiscovery::itemKey(const QString &itemPath)
 {
     // The name must be exactly VIDEO_TS.IFO: a file MYVIDEO_TS.IFO is an item of its own.
     if (itemPath.endsWith(QLatin1String("/VIDEO_TS.IFO")))
@@ -585,7 +584,7 @@ QString FileDiscovery::Odstranit_DVD_soubor(const QString &itemPath)
     return itemPath;
 }
 
-bool FileDiscovery::Je_DVD(const QString &folder)
+bool FileDiscovery::isVideoTsFolder(const QString &folder)
 {
     QStringView f = folder;
     if (f.endsWith(u'/'))
@@ -593,9 +592,9 @@ bool FileDiscovery::Je_DVD(const QString &folder)
     return lastComponent(f) == QLatin1String("VIDEO_TS");
 }
 
-QString FileDiscovery::Odstranit_DVD_slozku(const QString &folder)
+QString FileDiscovery::withoutVideoTsFolder(const QString &folder)
 {
-    if (!Je_DVD(folder))
+    if (!isVideoTsFolder(folder))
         return folder;
     QStringView f = folder;
     if (f.endsWith(u'/'))

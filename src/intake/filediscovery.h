@@ -48,8 +48,17 @@ struct FoundFileRow
 };
 
 // True when text equals an entry of the ignore list (with case).
-bool Ignorovano(const QString &text, const QStringList &ignoreList);
-bool Ignorovano(const QString &text, const QSet<QString> &ignoreList);
+bool isIgnored(const QString &text, const QStringList &ignoreList);
+bool isIgnored(const QString &text, const QSet<QString> &ignoreList);
+
+// How the add window's folder walk treats files that the list holds and ignored folders.
+struct FolderScanOptions
+{
+    // Offer files that the list already holds instead of recording them as present.
+    bool offerListedFiles = false;
+    // A file whose folder is on the ignore list counts as ignored.
+    bool checkIgnoredFolders = false;
+};
 
 // Finds video files, DVDs and Blu-ray discs and turns each into one file item. One object
 // serves one intake pass: it reads the list and the ignore list when it is made, so make a new
@@ -66,34 +75,32 @@ public:
 
     // The folder walk of the add window: appends found rows, records skipped files and counts
     // them. pattern: a wildcard ("*" any run, "?" one character) matched ignoring case, or a
-    // plain name that must match exactly; doNotLookInList: offer files that the list already
-    // holds; checkFolder: a file whose folder is on the ignore list counts as ignored;
-    // extensions: an extension list (VideoExtensions).
-    void Hledani_souboru(const QString &folder, const QString &pattern, bool doNotLookInList,
-                         bool checkFolder, const QString &extensions);
+    // plain name that must match exactly; extensions: an extension list (VideoExtensions).
+    void scanFolder(const QString &folder, const QString &pattern, const QString &extensions,
+                    FolderScanOptions options = {});
     // A dropped or pasted file: one found row, a record as already present, or nothing.
     void addSingleFile(const QString &path, const QString &filter, const QString &extensions);
     // The walk of the "Found files" window: appends to rows what is neither in the list, nor
     // ignored, nor already one of rows (the rows of earlier monitored folders).
-    void Prohledat_slozku(const QString &folder, QVector<FoundFileRow> &rows);
+    void scanMonitoredFolder(const QString &folder, QVector<FoundFileRow> &rows);
 
     // Skipped-file records: both count; a record is kept only while no found row waits.
-    void Pridat_jiz_v_seznamu(const QString &name, const QString &movieTitle, const QString &path);
-    void Pridat_ignorovany(const QString &name, const QString &path);
+    void recordAlreadyListed(const QString &name, const QString &movieTitle, const QString &path);
+    void recordIgnored(const QString &name, const QString &path);
 
     // Total size of the files below a folder (with or without a trailing "/"); folders add
     // nothing of their own, folders whose names begin with "." are not entered, unreadable ones
     // count 0.
-    static quint64 Velikost_slozky(const QString &folder);
-    // A file's size in bytes as decimal text, "0" when it cannot be found.
-    static QString Velikost_souboru(const QString &path);
+    static qint64 folderSizeBytes(const QString &folder);
+    // A file's size in bytes, 0 when it cannot be found or is no regular file.
+    static qint64 fileSizeBytes(const QString &path);
     // The item key of an item path: a DVD's ".../VIDEO_TS.IFO" gives its folder, anything else
     // itself.
-    static QString Odstranit_DVD_soubor(const QString &itemPath);
+    static QString itemKey(const QString &itemPath);
     // Whether a folder path with a trailing "/" names a folder VIDEO_TS.
-    static bool Je_DVD(const QString &folder);
+    static bool isVideoTsFolder(const QString &folder);
     // ".../Film/VIDEO_TS/" gives ".../Film"; any other folder comes back unchanged.
-    static QString Odstranit_DVD_slozku(const QString &folder);
+    static QString withoutVideoTsFolder(const QString &folder);
     // The title of a Blu-ray disc: the first name element of BDMV/META/DL/bdmt_eng.xml, else
     // the name of the folder that holds the BDMV folder.
     static QString discTitle(const QString &bdmvFolder);

@@ -7,7 +7,7 @@
 
 namespace IgnoreList {
 
-void Ignorovat(ListDocument &document, const QString &text)
+void add(ListDocument &document, const QString &text)
 {
     QStringList &list = document.sideList(SideFiles::Ignored);
     if (text.isEmpty() || list.contains(text))
@@ -16,7 +16,7 @@ void Ignorovat(ListDocument &document, const QString &text)
     document.setModified(true);
 }
 
-void Neignorovat(ListDocument &document, const QString &text)
+void remove(ListDocument &document, const QString &text)
 {
     if (document.sideList(SideFiles::Ignored).removeAll(text) > 0)
         document.setModified(true);
@@ -28,7 +28,7 @@ void forgetFile(ListDocument &document, const QString &fileItem)
         return;
     const QString path = FileItem::parse(fileItem).path;
     int removed = document.sideList(SideFiles::Ignored).removeAll(path);
-    const QString key = FileDiscovery::Odstranit_DVD_soubor(path);
+    const QString key = FileDiscovery::itemKey(path);
     if (key != path)
         removed += document.sideList(SideFiles::Ignored).removeAll(key);
     removed += document.sideList(SideFiles::IgnoredNonexistent).removeAll(path);

@@ -1,6 +1,6 @@
 #include "moviefiles.h"
 
-#include "browse/movietablemodel.h"
+#include "model/movielist.h"
 #include "intake/videoextensions.h"
 #include "model/listdocument.h"
 #include "model/prompter.h"
@@ -30,7 +30,7 @@ void forgetNonexistent(ListDocument &document, const QString &path)
 
 void setFiles(ListDocument &document, int row, const QString &cell)
 {
-    document.model().setCell(ColFiles, row, cell);
+    document.movies().setCell(ColFiles, row, cell);
 }
 
 } // namespace
@@ -66,14 +66,6 @@ QString sortedSeriesCell(const QString &cell)
         return a.compare(b, Qt::CaseInsensitive) < 0;
     });
     return joinFilesCell(items);
-}
-
-QString sortedMovieCell(const QString &cell, int sortingFiles)
-{
-    QString sorted;
-    for (const QString &item : splitFilesCell(cell))
-        sorted = insertItem(sorted, item, false, sortingFiles);
-    return sorted;
 }
 
 QString seriesLength(const QString &length, int count)
@@ -162,23 +154,23 @@ int seenTimerMinutes(const MovieTable &table, int row)
     return minutes > 0 ? int((minutes * 9 + 9) / 10) : 1;
 }
 
-void Zkontrolovat_HD(ListDocument &document, const Settings &settings, int row)
+void updateHdCount(ListDocument &document, const Settings &settings, int row)
 {
     const MovieTable &t = document.table();
     const int count = hdCount(t.cell(ColFiles, row), isSeries(t, row), settings.hdMovieMin,
                               settings.hdSeriesMin);
-    document.model().setCell(ColHdCount, row, QString::number(count));
+    document.movies().setCell(ColHdCount, row, QString::number(count));
     document.setModified(true);
 }
 
-void Pridat_soubor(ListDocument &document, const Settings &settings, int row, const QString &item)
+void addFileItem(ListDocument &document, const Settings &settings, int row, const QString &item)
 {
     const MovieTable &t = document.table();
     setFiles(document, row, insertItem(t.cell(ColFiles, row), item, isSeries(t, row), settings.sortingFiles));
-    Zkontrolovat_HD(document, settings, row);
+    updateHdCount(document, settings, row);
 }
 
-void Usporadat_soubory(ListDocument &document, const Settings &settings, int row)
+void arrangeFiles(ListDocument &document, const Settings &settings, int row)
 {
     const MovieTable &t = document.table();
     const QString cell = t.cell(ColFiles, row);
@@ -187,7 +179,7 @@ void Usporadat_soubory(ListDocument &document, const Settings &settings, int row
         const QString sorted = items.size() > 1 ? sortedSeriesCell(cell) : cell;
         const int count = int(splitFilesCell(sorted).size());
         const QString length = seriesLength(t.cell(ColLength, row), count);
-        document.model().editRow(row, [&](MovieTable &table) {
+        document.movies().editRow(row, [&](MovieTable &table) {
             table.setCell(ColFiles, row, sorted);
             table.setCell(ColLength, row, length);
         });
@@ -195,7 +187,7 @@ void Usporadat_soubory(ListDocument &document, const Settings &settings, int row
         // Inserted again one by one, each insertion with its HD check.
         setFiles(document, row, QString());
         for (const QString &item : items)
-            Pridat_soubor(document, settings, row, item);
+            addFileItem(document, settings, row, item);
     }
     document.setModified(true);
 }
@@ -203,8 +195,8 @@ void Usporadat_soubory(ListDocument &document, const Settings &settings, int row
 void filesChanged(ListDocument &document, const Settings &settings, int row)
 {
     if (isSeries(document.table(), row))
-        Usporadat_soubory(document, settings, row);
-    Zkontrolovat_HD(document, settings, row);
+        arrangeFiles(document, settings, row);
+    updateHdCount(document, settings, row);
 }
 
 QString removeItemAt(ListDocument &document, const Settings &settings, int row, int index,
@@ -223,7 +215,7 @@ QString removeItemAt(ListDocument &document, const Settings &settings, int row, 
     return path;
 }
 
-void Vymazat_soubor(ListDocument &document, const Settings &settings, int row, const QString &item)
+void removeFileItem(ListDocument &document, const Settings &settings, int row, const QString &item)
 {
     const QString cell = document.table().cell(ColFiles, row);
     const QString rest = withoutItem(cell, item);
@@ -234,8 +226,8 @@ void Vymazat_soubor(ListDocument &document, const Settings &settings, int row, c
     filesChanged(document, settings, row);
 }
 
-int Odebrat(ListDocument &document, Prompter &prompter, int currentRow, bool deleteFiles,
-            const std::function<void()> &rowsRemoved)
+int removeMovies(ListDocument &document, Prompter &prompter, int currentRow, bool deleteFiles,
+                 const std::function<void()> &rowsRemoved)
 {
     document.rememberMovie();
     if (deleteFiles)
@@ -252,7 +244,7 @@ int Odebrat(ListDocument &document, Prompter &prompter, int currentRow, bool del
 
     QStringList paths;
     int removed = 0;
-    document.model().reset([&](MovieTable &table) {
+    document.movies().reset([&](MovieTable &table) {
         for (int r = 1; r <= table.movieCount(); ++r) {
             const bool remove = marked ? table.isMarked(r) : r == currentRow;
             table.setCell(ColRemoval, r, remove ? QStringLiteral("1") : QStringLiteral("0"));

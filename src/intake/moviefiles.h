@@ -23,14 +23,12 @@ namespace MovieFiles {
 
 bool isSeries(const MovieTable &table, int row);
 
-// Pridat_soubor without the HD check: a series or an empty cell gets item at the end; a movie
+// addFileItem without the HD check: a series or an empty cell gets item at the end; a movie
 // gets it before the first item smaller than it (sortingFiles 1, largest first) or larger than
 // it (0, smallest first), so an item of equal size goes behind those already there.
 QString insertItem(const QString &cell, const QString &item, bool series, int sortingFiles);
 // A series' items in text order, ignoring case (empty elements dropped).
 QString sortedSeriesCell(const QString &cell);
-// A movie's items inserted again one by one in their old order.
-QString sortedMovieCell(const QString &cell, int sortingFiles);
 // The length column of a series with count items: "<count>x" followed by what came after the
 // first "x" (the whole text when it has none).
 QString seriesLength(const QString &length, int count);
@@ -50,7 +48,7 @@ QString withItemFirst(const QString &cell, int index);
 // The item paths of a files cell.
 QStringList itemPaths(const QString &cell);
 
-// Obsahuji_soubory: a marked movie (or, with none marked, any movie) has a file item.
+// A marked movie (or, with none marked, any movie) has a file item.
 bool containsFiles(const MovieTable &table);
 // The same check before a command on the movies' files ("Rename files", "Change the location of
 // files"): when it fails, the error box "Movies do not contain any files." with the command's
@@ -62,12 +60,12 @@ int seenTimerMinutes(const MovieTable &table, int row);
 
 // --- Operations on the open list; each marks the list modified --------------------------------
 
-// Zkontrolovat_HD.
-void Zkontrolovat_HD(ListDocument &document, const Settings &settings, int row);
-// Pridat_soubor: the item at its place, then the HD check.
-void Pridat_soubor(ListDocument &document, const Settings &settings, int row, const QString &item);
-// Usporadat_soubory: a series by text with its length prefix, a movie by size.
-void Usporadat_soubory(ListDocument &document, const Settings &settings, int row);
+// Writes the row's HD count from its files cell and the settings' thresholds.
+void updateHdCount(ListDocument &document, const Settings &settings, int row);
+// Puts item at its place in the files cell, then updates the HD count.
+void addFileItem(ListDocument &document, const Settings &settings, int row, const QString &item);
+// Puts the items in order: a series by text with its length prefix, a movie by size.
+void arrangeFiles(ListDocument &document, const Settings &settings, int row);
 // What follows every change of a files cell: a series is sorted, then the HD check.
 void filesChanged(ListDocument &document, const Settings &settings, int row);
 
@@ -76,15 +74,14 @@ void filesChanged(ListDocument &document, const Settings &settings, int row);
 // so a Blu-ray disc stays). Returns the item path, empty when the cell had no item there.
 QString removeItemAt(ListDocument &document, const Settings &settings, int row, int index,
                      bool deleteFromDisk);
-// Vymazat_soubor: removes the first item equal to item (and its path from the
-// ignored-nonexistent list).
-void Vymazat_soubor(ListDocument &document, const Settings &settings, int row, const QString &item);
+// Removes the first item equal to item (and its path from the ignored-nonexistent list).
+void removeFileItem(ListDocument &document, const Settings &settings, int row, const QString &item);
 
-// Odebrat: removes the marked movies, or the current movie when none is marked. With
-// deleteFiles the user is asked first ("Deleting files"), and on Yes every file of the removed
-// movies is deleted. rowsRemoved runs right after the rows went, before the filter returns.
+// Removes the marked movies, or the current movie when none is marked. With deleteFiles the
+// user is asked first ("Deleting files"), and on Yes every file of the removed movies is
+// deleted. rowsRemoved runs right after the rows went, before the filter returns.
 // Returns the number of movies removed.
-int Odebrat(ListDocument &document, Prompter &prompter, int currentRow, bool deleteFiles,
-            const std::function<void()> &rowsRemoved = {});
+int removeMovies(ListDocument &document, Prompter &prompter, int currentRow, bool deleteFiles,
+                 const std::function<void()> &rowsRemoved = {});
 
 } // namespace MovieFiles

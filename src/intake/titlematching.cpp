@@ -44,27 +44,7 @@ void clearPending(FoundRows &rows, int r)
 
 } // namespace
 
-QString TitleMatching::stripDiacritics(const QString &title)
-{
-    static const char16_t from[] = u"ÁáÉéÍíÓóÚúČčĎďĚěŇňÝýŘřŠšŤťŮůŽž";
-    static const char16_t to[] = u"AaEeIiOoUuCcDdEeNnYyRrSsTtUuZz";
-    // Titles from file systems that store letters decomposed (i + combining acute) are composed
-    // first, so that they lose their accents like any other.
-    QString s = title.normalized(QString::NormalizationForm_C);
-    for (QChar &ch : s) {
-        if (ch.unicode() < 0xC0)
-            continue;
-        for (size_t i = 0; from[i]; ++i) {
-            if (ch.unicode() == from[i]) {
-                ch = QChar(to[i]);
-                break;
-            }
-        }
-    }
-    return s;
-}
-
-double TitleMatching::Shoda(const QString &fileTitle, const QString &foundTitle)
+double TitleMatching::similarity(const QString &fileTitle, const QString &foundTitle)
 {
     if (fileTitle == foundTitle)
         return 1.0;
@@ -104,11 +84,11 @@ QColor TitleMatching::selectionTextFor(const QColor &visible, bool marked)
     return QColor(0, 255 - visible.red(), 0);
 }
 
-void TitleMatching::Zazelenat(FoundRows &rows, int r)
+void TitleMatching::colourBySimilarity(FoundRows &rows, int r)
 {
     if (rows.seriesMode || !validRow(rows, r))
         return;
-    const Colours c = coloursFor(Shoda(rows.cell(FoundFile, r), rows.cell(FoundMovie, r)));
+    const Colours c = coloursFor(similarity(rows.cell(FoundFile, r), rows.cell(FoundMovie, r)));
     rows.setSimilarityColour(r, c.cell);
     if (rows.cell(FoundMarked, r) == QLatin1String("1"))
         return;
@@ -116,7 +96,7 @@ void TitleMatching::Zazelenat(FoundRows &rows, int r)
     rows.selectionTextColour = c.selectionText;
 }
 
-void TitleMatching::Zabarvit_text_vyberu(FoundRows &rows, int current)
+void TitleMatching::updateSelectionTextColour(FoundRows &rows, int current)
 {
     if (!validRow(rows, current)) {
         rows.selectionTextColour = NoMatchTextColour;
@@ -140,11 +120,11 @@ void TitleMatching::chooseSlot(FoundRows &rows, int current, int slot)
         return;
     rows.setCell(FoundChosenSlot, current, QString::number(slot));
     if (rows.searched)
-        Priradit_film(rows, current, 0);
-    Zazelenat(rows, current);
+        assignChosenMovie(rows, current, AssignMode::KeepMark);
+    colourBySimilarity(rows, current);
 }
 
-void TitleMatching::Priradit_film(FoundRows &rows, int current, int mode)
+void TitleMatching::assignChosenMovie(FoundRows &rows, int current, AssignMode mode)
 {
     if (!validRow(rows, current))
         return;
@@ -152,20 +132,20 @@ void TitleMatching::Priradit_film(FoundRows &rows, int current, int mode)
     rows.setCell(FoundMovie, current, rows.cell(slotTitleColumn(slot), current));
 
     const bool currentMarked = rows.cell(FoundMarked, current) == QLatin1String("1");
-    if (mode == 2 && currentMarked && rows.markedRowCount() > 1) {
+    if (mode == AssignMode::ShareWithMarked && currentMarked && rows.markedRowCount() > 1) {
         for (int r = 1; r <= rows.count(); ++r) {
             if (r == current || rows.cell(FoundMarked, r) != QLatin1String("1"))
                 continue;
             copyResults(rows, current, r);
             clearPending(rows, r);
             setMarked(rows, r, false);
-            Zazelenat(rows, r);
+            colourBySimilarity(rows, r);
         }
     }
-    if (mode == 1 || mode == 2)
+    if (mode != AssignMode::KeepMark)
         setMarked(rows, current, false);
-    Zazelenat(rows, current);
-    Zabarvit_text_vyberu(rows, current);
+    colourBySimilarity(rows, current);
+    updateSelectionTextColour(rows, current);
 }
 
 int TitleMatching::shareResults(FoundRows &rows, int r)
@@ -177,7 +157,7 @@ int TitleMatching::shareResults(FoundRows &rows, int r)
         clearPending(rows, r + 1);
         setMarked(rows, r + 1, false);
         ++r;
-        Zazelenat(rows, r);
+        colourBySimilarity(rows, r);
     }
     return r;
 }

@@ -18,13 +18,9 @@ public:
     static const QColor NoMatchTextColour;    // black
     static const QColor MarkedTextColour;     // red
 
-    // The Czech letters with diacritics replaced by their plain letters ("Pelíšky" gives
-    // "Pelisky"); every other character stays, Polish and German letters too.
-    static QString stripDiacritics(const QString &title);
-
     // Similarity of a file title and a found movie title, 0 to 1: the share of the longer text
     // that is left after every character of the shorter consumed its first occurrence there.
-    static double Shoda(const QString &fileTitle, const QString &foundTitle);
+    static double similarity(const QString &fileTitle, const QString &foundTitle);
 
     // The cell colour and the selection text colour of a row with similarity s.
     struct Colours
@@ -32,25 +28,30 @@ public:
         QColor cell;
         QColor selectionText;
     };
-    static Colours coloursFor(double similarity);
+    static Colours coloursFor(double s);
     // The selection text colour for a row that shows visibleColour.
     static QColor selectionTextFor(const QColor &visibleColour, bool marked);
 
     // Colours row r by the similarity of its file title and found movie title. Nothing happens
     // in series mode. A marked row keeps showing the mark colour.
-    static void Zazelenat(FoundRows &rows, int r);
+    static void colourBySimilarity(FoundRows &rows, int r);
     // Sets the selection text colour for the current row.
-    static void Zabarvit_text_vyberu(FoundRows &rows, int current);
+    static void updateSelectionTextColour(FoundRows &rows, int current);
     // Marks or unmarks a row; an unmarked row shows its similarity colour again.
     static void setMarked(FoundRows &rows, int r, bool marked);
 
     // One of the four slot choices (0..3) clicked for the current row.
     static void chooseSlot(FoundRows &rows, int current, int slot);
-    // Assignment. Mode 0: the current row takes its chosen slot's title. Mode 1: the same and
-    // the row is unmarked (after each row of a search over all rows). Mode 2: the same, and
-    // when the current row is one of several marked rows, every other marked row takes over
-    // its found movies and is unmarked (after a single search).
-    static void Priradit_film(FoundRows &rows, int current, int mode);
+    // What an assignment does besides giving the current row its chosen slot's title.
+    enum class AssignMode {
+        KeepMark,         // nothing more (a slot was chosen)
+        Unmark,           // the row is unmarked (after each row of a search over all rows)
+        ShareWithMarked,  // unmarked, and when the current row is one of several marked rows,
+                          // every other marked row takes over its found movies and is unmarked
+                          // (after a single search)
+    };
+    // The current row takes its chosen slot's title as its found movie, then is coloured.
+    static void assignChosenMovie(FoundRows &rows, int current, AssignMode mode);
     // After row r was searched: the rows directly below with the same file title (with case)
     // take over its results without a search of their own. Returns the last row that did (r
     // when none).

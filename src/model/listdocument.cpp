@@ -1,6 +1,6 @@
 #include "listdocument.h"
 
-#include "browse/movietablemodel.h"
+#include "movielist.h"
 #include "listfile.h"
 #include "listhistory.h"
 #include "prompter.h"
@@ -22,14 +22,14 @@ QString sideFileFolderWords(SideFiles::Kind kind)
 
 } // namespace
 
-ListDocument::ListDocument(MovieTableModel &model, Settings &settings, Prompter &prompter,
+ListDocument::ListDocument(MovieList &movies, Settings &settings, Prompter &prompter,
                            DocumentView &view, const QString &dataFolder)
-    : m_model(model), m_settings(settings), m_prompter(prompter), m_view(view),
+    : m_movies(movies), m_settings(settings), m_prompter(prompter), m_view(view),
       m_dataFolder(dataFolder), m_caption(kAppName)
 {
 }
 
-const MovieTable &ListDocument::table() const { return m_model.table(); }
+const MovieTable &ListDocument::table() const { return m_movies.table(); }
 
 QString ListDocument::captionFor(const QString &listPath)
 {
@@ -68,7 +68,7 @@ void ListDocument::clear(bool keepTable)
     if (!m_settings.rememberFilters)
         m_view.resetFilterControls();
     if (!keepTable) {
-        m_model.reset([](MovieTable &t) { t.clear(); });
+        m_movies.reset([](MovieTable &t) { t.clear(); });
         m_view.setNewListEnabled(false);
         m_view.disableMovieControls();
     }
@@ -291,7 +291,7 @@ void ListDocument::openExisting(const QString &path)
 {
     m_view.showAllColumns();
     m_view.filterOff();
-    m_model.reset([](MovieTable &t) { t.clear(); });
+    m_movies.reset([](MovieTable &t) { t.clear(); });
     clear(true);
     emptySideLists();
 
@@ -316,8 +316,8 @@ void ListDocument::openExisting(const QString &path)
         }
     }
 
-    m_model.reset([&](MovieTable &t) { t.assign(std::move(*rows)); });
-    m_model.setHeaders(m_settings.seenWithDate, m_settings.customNames());
+    m_movies.reset([&](MovieTable &t) { t.assign(std::move(*rows)); });
+    m_movies.setHeaders(m_settings.seenWithDate, m_settings.customNames());
     m_view.applyColumnHiding();
     if (m_settings.autoSaveContinuously)
         m_view.restartAutoSave();

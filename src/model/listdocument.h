@@ -12,7 +12,7 @@
 #include <array>
 #include <functional>
 
-class MovieTableModel;
+class MovieList;
 class Prompter;
 
 // What the document needs from the main window and from the subsystems that build on it. Every
@@ -67,26 +67,28 @@ class ListDocument
 public:
     enum class SaveMode { Dialog = 0, BeforeOther = 1, Automatic = 2, Closing = 3 };
 
-    ListDocument(MovieTableModel &model, Settings &settings, Prompter &prompter,
+    ListDocument(MovieList &movies, Settings &settings, Prompter &prompter,
                  DocumentView &view, const QString &dataFolder);
 
     const MovieTable &table() const;
-    MovieTableModel &model() { return m_model; }
+    MovieList &movies() { return m_movies; }
 
-    // Ulozit. True = go on; false = the caller cancels its own action.
+    // Saves the list (asking first when mode calls for it). True = go on; false = the caller
+    // cancels its own action.
     bool save(SaveMode mode);
-    // Otevrit: automatic opens path; otherwise the open dialog chooses the file.
+    // Opens a list: automatic opens path; otherwise the open dialog chooses the file.
     void open(bool automatic, const QString &path = {});
     // "New list".
     void newList();
-    // Vycistit: resets the filter controls unless they are remembered; without keepTable also
-    // empties the table and disables the commands that need movies.
+    // Resets the filter controls unless they are remembered; without keepTable also empties the
+    // table and disables the commands that need movies.
     void clear(bool keepTable);
-    // Zapamatovat_film: remembers the current movie and turns the filter off.
+    // Remembers the current movie and turns the filter off.
     void rememberMovie();
-    // Povolit_filtry after an operation that turned the filter off.
+    // Turns the filter back on and reselects the remembered movie after an operation that
+    // turned the filter off.
     void restoreFilter();
-    // Prepnout_zmeneno.
+    // Sets the modified flag; the view's save command is enabled exactly while it is set.
     void setModified(bool modified);
     // The automatic save; blocked when a job runs or the "Backups" window is showing.
     bool autoSave(bool blocked);
@@ -125,7 +127,7 @@ private:
     void emptySideLists();
     void setCaption(const QString &caption);
 
-    MovieTableModel &m_model;
+    MovieList &m_movies;
     Settings &m_settings;
     Prompter &m_prompter;
     DocumentView &m_view;

@@ -37,11 +37,6 @@ int MovieTable::readInt(int col, int row) const
     return int(*v);
 }
 
-void MovieTable::writeInt(int col, int row, qint64 value)
-{
-    setCell(col, row, QString::number(value));
-}
-
 QStringList MovieTable::defaultHeaders(bool seenWithDate, const QStringList &customNames)
 {
     QStringList h{QStringLiteral("Title"),    QStringLiteral("Original title"),
@@ -168,7 +163,7 @@ QVector<int> MovieTable::rowsToActOn(int currentRow) const
 FileItem FileItem::parse(const QString &item)
 {
     FileItem f;
-    const int p = text::LastPos(QStringLiteral(" ("), item);
+    const int p = text::lastPosition(QStringLiteral(" ("), item);
     if (p == 0) {
         f.path = item;
         return f;

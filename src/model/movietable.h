@@ -69,7 +69,6 @@ public:
 
     // Integer reading; throws CellValueError for a text that is not an integer.
     int readInt(int col, int row) const;
-    void writeInt(int col, int row, qint64 value);
 
     // Header texts of columns 0 to 13; custom names are those of columns 11 to 13.
     void setHeaders(bool seenWithDate, const QStringList &customNames);

@@ -19,7 +19,7 @@ public:
     virtual Answer askYesNoCancel(const QString &caption, const QString &text, Icon icon) = 0;
     // Abort / Retry / Ignore question of the download retry.
     virtual Answer askAbortRetryIgnore(const QString &caption, const QString &text) = 0;
-    // The message box with custom buttons (Zobrazit_zpravu): returns the 0-based index of the
+    // The message box with custom buttons: returns the 0-based index of the
     // button pressed; closing the box returns defaultIndex. The last button has the focus.
     virtual int showMessage(const QString &caption, const QString &text, int defaultIndex,
                             const QStringList &buttons, Icon icon) = 0;

@@ -6,7 +6,7 @@ namespace text {
 
 static bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
-int CountPos(const QString &sub, const QString &s)
+int countOccurrences(const QString &sub, const QString &s)
 {
     if (sub.isEmpty() || s.isEmpty())
         return 0;
@@ -15,7 +15,7 @@ int CountPos(const QString &sub, const QString &s)
     return int((s.size() - rest.size()) / sub.size());
 }
 
-int LastPos(const QString &sub, const QString &s)
+int lastPosition(const QString &sub, const QString &s)
 {
     if (sub.isEmpty())
         return 0;
@@ -23,7 +23,7 @@ int LastPos(const QString &sub, const QString &s)
     return i < 0 ? 0 : int(i + 1);
 }
 
-int PosStart(const QString &sub, const QString &s, int from)
+int relativePosition(const QString &sub, const QString &s, int from)
 {
     if (from < 1 || from > s.size() || sub.isEmpty())
         return 0;
@@ -56,6 +56,26 @@ QString digitsBackward(int pos, const QString &s)
     while (start >= 1 && isAsciiDigit(s.at(start - 1)))
         --start;
     return s.mid(start, pos - start);
+}
+
+QString stripDiacritics(const QString &title)
+{
+    static const char16_t from[] = u"ÁáÉéÍíÓóÚúČčĎďĚěŇňÝýŘřŠšŤťŮůŽž";
+    static const char16_t to[] = u"AaEeIiOoUuCcDdEeNnYyRrSsTtUuZz";
+    // Titles from file systems that store letters decomposed (i + combining acute) are composed
+    // first, so that they lose their accents like any other.
+    QString s = title.normalized(QString::NormalizationForm_C);
+    for (QChar &ch : s) {
+        if (ch.unicode() < 0xC0)
+            continue;
+        for (size_t i = 0; from[i]; ++i) {
+            if (ch.unicode() == from[i]) {
+                ch = QChar(to[i]);
+                break;
+            }
+        }
+    }
+    return s;
 }
 
 } // namespace text

@@ -3,12 +3,13 @@
 #include "browse/widgets/filterstrip.h"
 #include "browse/widgets/gridview.h"
 #include "browse/widgets/selectionwindow.h"
+#include "common/modalanswerer.h"
 #include "common/scriptedprompter.h"
 #include "common/testenv.h"
 #include "common/testmain.h"
 #include "imdb/widgets/loginwindow.h"
-#include "intake/widgets/addcontroller.h"
-#include "intake/widgets/addwindow.h"
+#include "retrieval/widgets/addcontroller.h"
+#include "retrieval/widgets/addwindow.h"
 #include "intake/widgets/skippedfileswindow.h"
 #include "model/listfile.h"
 #include "model/passwordstore.h"
@@ -20,6 +21,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMap>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -342,15 +344,32 @@ void TestAccessibility::gridFollowsColumnsShownLater()
     QVERIFY(table);
     const int before = table->columnCount();
     QCOMPARE(table->columnDescription(1), QString("Genre"));
-    SettingsWindow settings(win.w->settings(), win.passwords, win.prompter, win.w.get());
-    QObject::connect(&settings, &SettingsWindow::columnShown, win.w.get(), &MainWindow::columnToggled);
-    settings.checkBox("Original title")->click();
-    QCOMPARE(table->columnCount(), before + 1);
-    QCOMPARE(table->columnDescription(1), QString("Original title"));
-    QCOMPARE(table->cellAt(0, 2)->text(QAccessible::Name), QString());  // the genre, empty
-    settings.checkBox("Original title")->click();
-    QCOMPARE(table->columnCount(), before);
-    QCOMPARE(table->columnDescription(1), QString("Genre"));
+    // Ticked and unticked in the window that the Settings button opens; what the table reads
+    // is taken while that window is still open.
+    int countShown = -1, countHidden = -1;
+    QString secondShown, genreCell, secondHidden;
+    ModalAnswerer answer({[&](QWidget *modal) {
+        auto *w = qobject_cast<SettingsWindow *>(modal);
+        if (!w) {
+            modal->close();
+            return;
+        }
+        w->checkBox("Original title")->click();
+        countShown = table->columnCount();
+        secondShown = table->columnDescription(1);
+        genreCell = table->cellAt(0, 2)->text(QAccessible::Name);
+        w->checkBox("Original title")->click();
+        countHidden = table->columnCount();
+        secondHidden = table->columnDescription(1);
+        w->accept();
+    }});
+    win.w->button("Settin&gs")->click();
+    QVERIFY2(answer.verify(), qPrintable(answer.report()));
+    QCOMPARE(countShown, before + 1);
+    QCOMPARE(secondShown, QString("Original title"));
+    QCOMPARE(genreCell, QString());  // the genre, empty
+    QCOMPARE(countHidden, before);
+    QCOMPARE(secondHidden, QString("Genre"));
 }
 
 void TestAccessibility::ratingAndStarsReadAsValues()
@@ -371,7 +390,7 @@ void TestAccessibility::ratingAndStarsReadAsValues()
     QCOMPARE(table->cellAt(1, rating)->text(QAccessible::Name), QString());
     QCOMPARE(table->cellAt(1, stars)->text(QAccessible::Name), QString());
     // A rating given later reads at once.
-    win.w->document().model().setCell(ColMyRating, 2, "3");
+    win.w->document().movies().setCell(ColMyRating, 2, "3");
     QCOMPARE(table->cellAt(1, stars)->text(QAccessible::Name), QString("3 of 10"));
 }
 

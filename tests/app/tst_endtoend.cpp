@@ -13,11 +13,11 @@
 #include "common/siteserver.h"
 #include "common/testenv.h"
 #include "common/testmain.h"
-#include "imdb/retrievaljob.h"
+#include "retrieval/retrievaljob.h"
 #include "imdb/widgets/loginwindow.h"
-#include "imdb/widgets/retrievalwindow.h"
-#include "intake/widgets/addcontroller.h"
-#include "intake/widgets/addwindow.h"
+#include "retrieval/widgets/retrievalwindow.h"
+#include "retrieval/widgets/addcontroller.h"
+#include "retrieval/widgets/addwindow.h"
 #include "model/listfile.h"
 #include "model/passwordstore.h"
 #include "model/settings.h"
@@ -97,7 +97,7 @@ struct Program
 
     MainWindow &w() { return *window; }
     AddWindow *addWindow() { return window->adding()->addWindow(); }
-    imdb::RetrievalJob &job() { return window->adding()->job(); }
+    retrieval::RetrievalJob &job() { return window->adding()->job(); }
     const MovieTable &table() { return window->document().table(); }
 
     QStringList titles()
@@ -120,7 +120,7 @@ struct Program
     // Waits for the running job (and its end-of-job step) to finish.
     bool waitForJob(int ms = 60000)
     {
-        QSignalSpy finished(&job(), &imdb::RetrievalJob::finished);
+        QSignalSpy finished(&job(), &retrieval::RetrievalJob::finished);
         return job().isRunning() ? finished.wait(ms) : true;
     }
 
@@ -321,7 +321,7 @@ void TestEndToEnd::suspendContinueAndInterrupt()
     // Title pages answer slowly, so the user has time to press.
     QVERIFY(m_server->configure(QStringLiteral("slow=0.3&slow_path=/title/")));
     RetrievalWindow *progress = p.w().adding()->progressWindow();
-    QSignalSpy suspended(&p.job(), &imdb::RetrievalJob::suspended);
+    QSignalSpy suspended(&p.job(), &retrieval::RetrievalJob::suspended);
     QVERIFY(userClick(add->addButton()));
     QTRY_VERIFY(progress->isVisible());
     QVERIFY2(progress->isEnabled(), "the progress window is greyed");

@@ -1,5 +1,6 @@
 #include "app/widgets/mainwindow.h"
 #include "app/widgets/settingswindow.h"
+#include "browse/griddisplay.h"
 #include "browse/widgets/actorsidebar.h"
 #include "browse/widgets/detailpanel.h"
 #include "browse/widgets/filterstrip.h"
@@ -22,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QSpinBox>
 #include <QTest>
 
@@ -33,6 +35,56 @@ QString castOf(int n)
     for (int i = 1; i <= n; ++i)
         items << QString("Actor %1 (%2~Role %1)").arg(i).arg(i, 7, 10, QChar('0'));
     return items.join('|');
+}
+
+// The stars a rating cell shows on the screen: how many, and whether as a preview (paler than
+// the gold of a rating given). Read from the painted grid: one star every star width from the
+// first painted pixel, through the middle of the cell.
+struct PaintedStars
+{
+    int count = 0;
+    bool preview = false;
+};
+
+PaintedStars paintedStars(GridView *grid, const QModelIndex &cell)
+{
+    const QRect r = grid->visualRect(cell);
+    const QImage shot = grid->viewport()->grab(r).toImage();
+    const QImage star = GridDisplay::starImage(false);
+    QSet<QRgb> gold;  // the colours of a given rating's star
+    for (int y = 0; y < star.height(); ++y)
+        for (int x = 0; x < star.width(); ++x)
+            if (star.pixelColor(x, y).alpha() == 255)
+                gold.insert(star.pixel(x, y) | 0xff000000);
+    const QRgb background = shot.pixel(shot.width() - 2, shot.height() / 2);
+    const int middle = shot.height() / 2;
+    const auto column = [&](int x, bool *painted, bool *opaque) {
+        *painted = *opaque = false;
+        for (int y = middle - 1; y <= middle + 1; ++y) {
+            const QRgb c = shot.pixel(x, y) | 0xff000000;
+            *painted = *painted || c != background;
+            *opaque = *opaque || gold.contains(c);
+        }
+    };
+    int first = -1;
+    for (int x = 0; x < shot.width() - 2 && first < 0; ++x) {
+        bool painted, opaque;
+        column(x, &painted, &opaque);
+        if (painted)
+            first = x;
+    }
+    PaintedStars stars;
+    bool anyOpaque = false;
+    for (int x = first + star.width() / 2 - 1; first >= 0 && x < shot.width() - 2; x += star.width()) {
+        bool painted, opaque;
+        column(x, &painted, &opaque);
+        if (!painted)
+            break;
+        ++stars.count;
+        anyOpaque = anyOpaque || opaque;
+    }
+    stars.preview = stars.count > 0 && !anyOpaque;
+    return stars;
 }
 
 // A list of three movies; the first has everything the panel shows.
@@ -125,13 +177,10 @@ void TestMainDisplay::refreshFillsPanelAndSidebar()
     QCOMPARE(sidebar->list()->item(0)->text(), QString("A\rHero"));
     QCOMPARE(sidebar->list()->item(1)->text(), QString("B"));
     QCOMPARE(sidebar->rowFontSize(0), 9);
-    // The row with a photo is taller than the one without.
-    const auto *delegate = sidebar->list()->itemDelegate();
-    QStyleOptionViewItem opt;
-    opt.font = sidebar->list()->font();
-    const QModelIndex i0 = sidebar->list()->model()->index(0, 0);
-    const QModelIndex i1 = sidebar->list()->model()->index(1, 0);
-    QVERIFY(delegate->sizeHint(opt, i0).height() >= delegate->sizeHint(opt, i1).height() + 100);
+    // The row with a photo shows taller than the one without.
+    QListWidget *people = sidebar->list();
+    QVERIFY(people->visualItemRect(people->item(0)).height()
+            >= people->visualItemRect(people->item(1)).height() + 100);
 
     // Another movie: no poster, no cast, no files.
     win.w->selectRow(2);
@@ -237,7 +286,7 @@ void TestMainDisplay::peopleFilterHighlightsRows()
     QVERIFY(sidebar->isHighlighted(0));  // "Hero" is the character of row 0
     QVERIFY(!sidebar->isHighlighted(1));
     // The people filter keeps only movies with every name; the movie without a cast goes.
-    QCOMPARE(win.w->document().model().shownCount(), 1);
+    QCOMPARE(win.w->tableModel().shownCount(), 1);
     sidebar->list()->setCurrentRow(1);
     sidebar->starsInButton()->click();
     QCOMPARE(sidebar->peopleFilter()->text(), QString("B"));
@@ -289,17 +338,16 @@ void TestMainDisplay::starsFollowThePointer()
     QVERIFY(rect.width() > 100);
     QTest::mouseMove(grid->viewport(), QPoint(rect.left() + offset, rect.center().y()));
     QTRY_COMPARE(grid->hoverRow(), row);
-    auto *delegate = static_cast<GridDelegate *>(grid->itemDelegate());
-    const GridDelegate::Stars got = delegate->starsFor(cell, rect);
+    const PaintedStars got = paintedStars(grid, cell);
     QCOMPARE(got.count, stars);
     QCOMPARE(got.preview, preview);
-    // Away from the cell, a rated movie shows its own rating.
+    // Away from the cell, a rated movie shows its own rating, an unrated one no star.
     QTest::mouseMove(grid->viewport(), QPoint(grid->visualRect(grid->model()->index(0, ColTitle)).center()));
     QTRY_COMPARE(grid->hoverColumn(), int(ColTitle));
-    const GridDelegate::Stars rest = delegate->starsFor(grid->model()->index(1, ColMyRating),
-                                                        grid->visualRect(grid->model()->index(1, ColMyRating)));
-    QCOMPARE(rest.count, 10);
-    QVERIFY(!rest.preview);
+    const PaintedStars rated = paintedStars(grid, grid->model()->index(1, ColMyRating));
+    QCOMPARE(rated.count, 10);
+    QVERIFY(!rated.preview);
+    QCOMPARE(paintedStars(grid, grid->model()->index(0, ColMyRating)).count, 0);
 }
 
 void TestMainDisplay::goToHoverRowFollowsThePointer()
@@ -326,21 +374,44 @@ void TestMainDisplay::settingsShowColumnsAtOnce()
     TestHome home;
     Window win(home, Settings());
     win.w->openList(writeList(home));
-    MemoryPasswordStore passwords;
-    SettingsWindow settings(win.w->settings(), passwords, win.prompter, win.w.get());
-    QObject::connect(&settings, &SettingsWindow::columnShown, win.w.get(), &MainWindow::columnToggled);
+    GridView *grid = win.w->grid();
     const int before = win.w->width();
-    QVERIFY(win.w->grid()->isColumnHidden(ColOriginalTitle));
-    settings.checkBox("Original title")->click();
-    QVERIFY(win.w->settings().originalTitle);
-    QVERIFY(!win.w->grid()->isColumnHidden(ColOriginalTitle));
-    QCOMPARE(win.w->width(), before + 220);
-    settings.checkBox("Display")->click();
-    QVERIFY(!win.w->grid()->isColumnHidden(ColMyRating));
-    QCOMPARE(win.w->width(), before + 220 + 107);
-    settings.checkBox("Original title")->click();
-    QVERIFY(win.w->grid()->isColumnHidden(ColOriginalTitle));
-    QCOMPARE(win.w->width(), before + 107);
+    QVERIFY(grid->isColumnHidden(ColOriginalTitle));
+    // What the main window shows after each tick, while the window opened by the Settings
+    // button is still open: (original title shown, my rating shown, the window's width).
+    struct Seen
+    {
+        bool original;
+        bool myRating;
+        int width;
+    };
+    QList<Seen> seen;
+    ModalAnswerer answer({[&](QWidget *modal) {
+        auto *w = qobject_cast<SettingsWindow *>(modal);
+        if (!w) {
+            modal->close();
+            return;
+        }
+        for (const char *box : {"Original title", "Display", "Original title"}) {
+            w->checkBox(box)->click();
+            seen << Seen{!grid->isColumnHidden(ColOriginalTitle), !grid->isColumnHidden(ColMyRating),
+                         win.w->width()};
+        }
+        w->accept();
+    }});
+    win.w->button("Settin&gs")->click();
+    QVERIFY2(answer.verify(), qPrintable(answer.report()));
+    QCOMPARE(seen.size(), 3);
+    QVERIFY(seen[0].original);
+    QCOMPARE(seen[0].width, before + 220);
+    QVERIFY(seen[1].original);
+    QVERIFY(seen[1].myRating);
+    QCOMPARE(seen[1].width, before + 220 + 107);
+    QVERIFY(!seen[2].original);
+    QVERIFY(seen[2].myRating);
+    QCOMPARE(seen[2].width, before + 107);
+    QVERIFY(!win.w->settings().originalTitle);
+    QVERIFY(win.w->settings().myRating);
 }
 
 void TestMainDisplay::settingsHeadersAndFilesDisplay()

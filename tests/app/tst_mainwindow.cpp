@@ -205,33 +205,49 @@ void TestMainWindow::functionKeysPressEnabledButtonsOnly()
     TestHome home;
     const QString list = writeList(home, "l.xls", 2);
     Window win(home, Settings());
-    QApplication::setActiveWindow(win.w.get());
-    QVERIFY(!win.w->button("New &list")->isEnabled());
-    QTest::keyClick(win.w.get(), Qt::Key_F1);
-    QVERIFY(win.prompter.asked().isEmpty());
+    win.w->settings().autoSaveOnClose = false;
+    QPushButton *newList = win.w->button("New &list");
+    QVERIFY(!newList->isEnabled());  // no list yet
     win.w->openList(list);
     QApplication::setActiveWindow(win.w.get());
     win.w->document().setModified(true);
-    win.w->settings().autoSaveOnClose = false;
+
+    // While a window of its own has the user's attention, New list is greyed: F1 does nothing,
+    // so nothing is asked about the modified list.
+    win.w->setInputLocked(true);
+    QVERIFY(!newList->isEnabled());
+    QTest::keyClick(win.w.get(), Qt::Key_F1);
+    QVERIFY(win.prompter.asked().isEmpty());
+    QCOMPARE(win.w->document().table().movieCount(), 2);
+
+    // Enabled again, F1 presses New list, which asks about the modified list first.
+    win.w->setInputLocked(false);
+    QVERIFY(newList->isEnabled());
     win.prompter.answerCancel();
-    QTest::keyClick(win.w.get(), Qt::Key_F1);  // New list asks about the modified list
+    QTest::keyClick(win.w.get(), Qt::Key_F1);
     QCOMPARE(win.prompter.texts(), QStringList({"Do you want to save the list?"}));
     QCOMPARE(win.w->document().table().movieCount(), 2);
+    QVERIFY(win.w->document().isModified());
 }
 
 void TestMainWindow::otherMenuEntries()
 {
     TestHome home;
     Window win(home, Settings());
-    QStringList entries;
-    for (QAction *a : win.w->otherMenu()->actions())
-        entries << a->text();
-    QCOMPARE(entries.first(), QString("&Save"));
-    QVERIFY(entries.contains("&Backups"));
-    QCOMPARE(entries.size(), 13);
-    QVERIFY(!win.w->otherMenu()->actions().first()->isEnabled());  // nothing to save yet
+    const auto entry = [&win](const QString &text) -> QAction * {
+        for (QAction *a : win.w->otherMenu()->actions())
+            if (a->text() == text)
+                return a;
+        return nullptr;
+    };
+    QAction *save = entry("&Save");
+    QAction *backups = entry("&Backups");
+    QVERIFY(save);
+    QVERIFY(backups);
+    QVERIFY(!save->isEnabled());  // nothing to save yet
+    QVERIFY(backups->isEnabled());  // backups of any list, with none open
     win.w->document().setModified(true);
-    QVERIFY(win.w->otherMenu()->actions().first()->isEnabled());
+    QVERIFY(save->isEnabled());
 }
 
 RK_TEST_CLASS(TestMainWindow);

@@ -2,8 +2,9 @@
 #include "browse/widgets/actorsidebar.h"
 #include "browse/widgets/detailpanel.h"
 #include "browse/widgets/gridview.h"
-#include "intake/widgets/addcontroller.h"
-#include "intake/widgets/addwindow.h"
+#include "retrieval/widgets/addcontroller.h"
+#include "retrieval/widgets/addwindow.h"
+#include "common/markinggestures.h"
 #include "common/scriptedprompter.h"
 #include "common/testenv.h"
 #include "common/testmain.h"
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -64,20 +66,6 @@ struct Window
                 rows << r;
         return rows;
     }
-    void rightPress(int row)
-    {
-        QTest::mousePress(grid->viewport(), Qt::RightButton, Qt::NoModifier, cell(row, ColTitle));
-    }
-    void rightMove(int row)
-    {
-        QMouseEvent move(QEvent::MouseMove, cell(row, ColTitle), grid->viewport()->mapToGlobal(cell(row, ColTitle)),
-                         Qt::NoButton, Qt::RightButton, Qt::NoModifier);
-        QApplication::sendEvent(grid->viewport(), &move);
-    }
-    void rightRelease(int row)
-    {
-        QTest::mouseRelease(grid->viewport(), Qt::RightButton, Qt::NoModifier, cell(row, ColTitle));
-    }
 };
 
 } // namespace
@@ -86,105 +74,75 @@ class TestMarking : public QObject
 {
     Q_OBJECT
 private slots:
-    void rightDragMarksRows();
-    void dragFromMarkedRowUnmarks();
-    void quickRightClickOnlyToggles();
-    void longPressMarksAndOpensMenu();
-    void insertTogglesOncePerPress();
-    void markAllAndNone();
+    void markingGestures_data();
+    void markingGestures();
     void rightPressOnRatingClearsMarkedRatings();
     void typingStartsQuickSearch();
     void altShowsAcceleratorsAndMovesFocus();
     void addButtonOpensTheAddWindow();
 };
 
-void TestMarking::rightDragMarksRows()
+// The gestures on the grid of ten movies (steps as playMarkingGesture reads them; W rests past
+// the long press). Remove is there exactly while some movie is marked.
+void TestMarking::markingGestures_data()
 {
-    Window win;
-    QVERIFY(!win.w->button("Re&move")->isEnabled());
-    win.rightPress(3);
-    for (int r = 4; r <= 7; ++r)
-        win.rightMove(r);
-    win.rightRelease(7);
-    QCOMPARE(win.marked(), QList<int>({3, 4, 5, 6, 7}));
-    QCOMPARE(win.w->document().table().markedCount(), 5);
-    QVERIFY(win.w->button("Re&move")->isEnabled());
-    QCOMPARE(win.grid->currentTableRow(), 1);  // marking does not move the current row
+    QTest::addColumn<QList<int>>("before");  // rows marked first
+    QTest::addColumn<QList<int>>("shown");   // rows the filter shows; empty: all
+    QTest::addColumn<QString>("gesture");
+    QTest::addColumn<QList<int>>("marked");
+    QTest::addColumn<int>("menus");    // grid menus opened
+    QTest::addColumn<int>("current");  // the current row afterwards; 0: not checked
+
+    const QList<int> none;
+    QTest::newRow("a right drag marks the rows passed")
+        << none << none << "R3 M4 M5 M6 M7 U7" << QList<int>{3, 4, 5, 6, 7} << 0 << 1;
+    QTest::newRow("a right drag from a marked row unmarks")
+        << QList<int>{2, 3, 4, 5, 6, 7, 8} << none << "R3 M4 M5 U5" << QList<int>{2, 6, 7, 8} << 0 << 1;
+    QTest::newRow("a quick right click only toggles") << none << none << "R2 U2 W" << QList<int>{2} << 0 << 1;
+    QTest::newRow("a quick right click on a marked row unmarks it")
+        << QList<int>{4} << none << "R4 U4" << none << 0 << 1;
+    QTest::newRow("a long press on a marked row marks it again and opens the menu")
+        << QList<int>{4} << none << "R4 W U4" << QList<int>{4} << 1 << 1;
+    QTest::newRow("moving away before the long press cancels the menu")
+        << none << none << "R6 M7 W U7" << QList<int>{6, 7} << 0 << 1;
+    QTest::newRow("Insert toggles once however long it is held")
+        << none << none << "I3" << QList<int>{3} << 0 << 3;
+    QTest::newRow("Insert on a marked row unmarks it") << QList<int>{3} << none << "I3" << none << 0 << 3;
+    QTest::newRow("Ctrl+A marks every row")
+        << none << none << "^A" << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10} << 0 << 1;
+    QTest::newRow("Ctrl+Q unmarks every row") << QList<int>{2, 5, 9} << none << "^Q" << none << 0 << 1;
+    QTest::newRow("Ctrl+A marks the shown rows only")
+        << none << QList<int>{2, 4} << "^A" << QList<int>{2, 4} << 0 << 0;
 }
 
-void TestMarking::dragFromMarkedRowUnmarks()
+void TestMarking::markingGestures()
 {
+    QFETCH(QList<int>, before);
+    QFETCH(QList<int>, shown);
+    QFETCH(QString, gesture);
+    QFETCH(QList<int>, marked);
+    QFETCH(int, menus);
+    QFETCH(int, current);
     Window win;
-    for (int r = 2; r <= 8; ++r)
+    for (int r : before)
         win.grid->setMarked(r, true);
-    win.rightPress(3);  // row 3 was marked: the drag unmarks
-    for (int r = 4; r <= 5; ++r)
-        win.rightMove(r);
-    win.rightRelease(5);
-    QCOMPARE(win.marked(), QList<int>({2, 6, 7, 8}));
-    win.grid->markAllShown(false);
-    QVERIFY(!win.w->button("Re&move")->isEnabled());
-}
-
-void TestMarking::quickRightClickOnlyToggles()
-{
-    Window win;
-    QSignalSpy menu(win.grid, &GridView::contextMenuRequested);
-    win.rightPress(2);
-    win.rightRelease(2);
-    QTest::qWait(GridView::LongPressMs + 200);
-    QCOMPARE(win.marked(), QList<int>({2}));
-    QCOMPARE(menu.size(), 0);
-}
-
-void TestMarking::longPressMarksAndOpensMenu()
-{
-    Window win;
-    win.grid->setMarked(4, true);
-    win.rightPress(4);  // unmarks row 4 ...
-    QCOMPARE(win.marked(), QList<int>());
-    // ... and resting on it marks it again and opens the menu.
-    QTRY_VERIFY(win.w->gridMenu()->isVisible());
-    QCOMPARE(win.marked(), QList<int>({4}));
-    QVERIFY(win.w->button("Re&move")->isEnabled());
-    win.w->gridMenu()->close();
-    win.rightRelease(4);
-
-    // Moving away before the half second cancels it.
-    QSignalSpy menu(win.grid, &GridView::contextMenuRequested);
-    win.rightPress(6);
-    win.rightMove(7);
-    QTest::qWait(GridView::LongPressMs + 200);
-    win.rightRelease(7);
-    QCOMPARE(menu.size(), 0);
-    QCOMPARE(win.marked(), QList<int>({4, 6, 7}));
-}
-
-void TestMarking::insertTogglesOncePerPress()
-{
-    Window win;
-    win.grid->setCurrentIndex(win.grid->model()->index(2, 0));
-    QTest::keyPress(win.grid, Qt::Key_Insert);
-    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Insert, Qt::NoModifier, QString(), true);
-    QApplication::sendEvent(win.grid, &repeat);
-    QApplication::sendEvent(win.grid, &repeat);
-    QTest::keyRelease(win.grid, Qt::Key_Insert);
-    QCOMPARE(win.marked(), QList<int>({3}));
-    QTest::keyClick(win.grid, Qt::Key_Insert);
-    QCOMPARE(win.marked(), QList<int>());
-}
-
-void TestMarking::markAllAndNone()
-{
-    Window win;
-    QTest::keyClick(win.grid, Qt::Key_A, Qt::ControlModifier);
-    QCOMPARE(win.w->document().table().markedCount(), 10);
-    QTest::keyClick(win.grid, Qt::Key_Q, Qt::ControlModifier);
-    QCOMPARE(win.w->document().table().markedCount(), 0);
-    // Only the shown rows take part.
-    win.w->document().model().setShownRows({2, 4});
-    QTest::keyClick(win.grid, Qt::Key_A, Qt::ControlModifier);
-    QCOMPARE(win.marked(), QList<int>({2, 4}));
+    if (!shown.isEmpty())
+        win.w->tableModel().setShownRows(shown);
+    // A menu that opens is seen and closed again, as the user would.
+    int menusSeen = 0;
+    QObject::connect(win.grid, &GridView::contextMenuRequested, win.grid, [&] {
+        QTimer::singleShot(0, win.grid, [&] {
+            menusSeen += win.w->gridMenu()->isVisible() ? 1 : 0;
+            win.w->gridMenu()->close();
+        });
+    });
+    QVERIFY(playMarkingGesture(win.grid, ColTitle, gesture, GridView::LongPressMs + 200));
+    QCOMPARE(win.marked(), marked);
+    QCOMPARE(win.w->document().table().markedCount(), int(marked.size()));
+    QCOMPARE(win.w->button("Re&move")->isEnabled(), !marked.isEmpty());
+    QCOMPARE(menusSeen, menus);
+    if (current > 0)
+        QCOMPARE(win.grid->currentTableRow(), current);
 }
 
 void TestMarking::rightPressOnRatingClearsMarkedRatings()

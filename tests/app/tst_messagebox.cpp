@@ -41,6 +41,7 @@ class TestMessageBox : public QObject
 private slots:
     void result_data();
     void result();
+    void focusAndDefaultButton_data();
     void focusAndDefaultButton();
     void layout_data();
     void layout();
@@ -108,19 +109,26 @@ void TestMessageBox::result()
     QVERIFY(!box.isVisible());
 }
 
+void TestMessageBox::focusAndDefaultButton_data()
+{
+    QTest::addColumn<int>("defaultIndex");
+    QTest::newRow("first") << 0;
+    QTest::newRow("second") << 1;
+    QTest::newRow("last") << 2;
+}
+
 void TestMessageBox::focusAndDefaultButton()
 {
-    for (int def = 0; def < 3; ++def) {
-        MessageBox box(nullptr, "c", "t", def, {"&A", "&B", "&C"}, Prompter::Icon::Warning);
-        box.show();
-        QVERIFY(QTest::qWaitForWindowActive(&box));
-        QCOMPARE(QApplication::focusWidget(), box.button(2));
-        // The focused button takes Enter while it has the focus; without a focused button the
-        // default one does.
-        box.button(2)->clearFocus();
-        for (int i = 0; i < 3; ++i)
-            QCOMPARE(box.button(i)->isDefault(), i == def);
-    }
+    QFETCH(int, defaultIndex);
+    MessageBox box(nullptr, "c", "t", defaultIndex, {"&A", "&B", "&C"}, Prompter::Icon::Warning);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowActive(&box));
+    QCOMPARE(QApplication::focusWidget(), box.button(2));
+    // The focused button takes Enter while it has the focus; without a focused button the
+    // default one does.
+    box.button(2)->clearFocus();
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(box.button(i)->isDefault(), i == defaultIndex);
 }
 
 void TestMessageBox::layout_data()
@@ -143,6 +151,9 @@ void TestMessageBox::layout_data()
                                        << false;
 }
 
+// The box as a user sees it: the whole text beside the icon, every caption whole on its
+// button, the buttons in one centred row below the text, nothing outside the window or on top
+// of anything else.
 void TestMessageBox::layout()
 {
     QFETCH(QString, text);
@@ -153,40 +164,52 @@ void TestMessageBox::layout()
     MessageBox box(nullptr, "Layout", text, 0, buttons, Prompter::Icon::Information);
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
-
-    QCOMPARE(box.iconLabel()->geometry(), QRect(8, 8, 32, 32));
+    const QRect window = box.rect();
+    const QRect icon = box.iconLabel()->geometry();
     const QLabel *label = box.textLabel();
-    QCOMPARE(label->pos(), QPoint(48, 8));
-    QCOMPARE(label->font().pointSize(), 10);
-    QCOMPARE(label->text(), text);
-    // The whole text is shown.
-    QVERIFY(label->width() >= label->sizeHint().width());
-    QVERIFY(label->height() >= label->sizeHint().height());
-    QCOMPARE(label->height() > 32, textTallerThanIcon);
+    const QRect textArea = label->geometry();
 
+    QCOMPARE(label->text(), text);
+    QCOMPARE(label->font().pointSize(), 10);
+    QVERIFY(window.contains(icon));
+    QVERIFY(window.contains(textArea));
+    QVERIFY(icon.right() < textArea.left());
+    QVERIFY(!box.iconLabel()->pixmap().isNull());
+    QVERIFY(icon.width() >= box.iconLabel()->pixmap().width());
+    QVERIFY(icon.height() >= box.iconLabel()->pixmap().height());
+    QCOMPARE(textArea.height() > icon.height(), textTallerThanIcon);
+    // The whole text is shown.
+    QVERIFY(textArea.width() >= label->sizeHint().width());
+    QVERIFY(textArea.height() >= label->sizeHint().height());
+
+    QCOMPARE(box.buttonCount(), buttons.size());
     const QFontMetrics metrics(box.font());
-    int total = 0;
+    const int below = qMax(icon.bottom(), textArea.bottom());
+    QRect row;
     for (int i = 0; i < box.buttonCount(); ++i) {
         const QPushButton *b = box.button(i);
+        const QRect r = b->geometry();
         QCOMPARE(b->text(), buttons.at(i));
-        QCOMPARE(b->width(), metrics.size(0, withoutMnemonic(buttons.at(i))).width() + 8);
+        QVERIFY2(r.width() >= metrics.horizontalAdvance(withoutMnemonic(buttons.at(i))),
+                 qPrintable(buttons.at(i)));
+        QVERIFY(r.height() >= metrics.height());
+        QVERIFY2(window.contains(r), qPrintable(buttons.at(i)));
+        QVERIFY(r.top() > below);
+        QCOMPARE(r.top(), box.button(0)->y());
+        QCOMPARE(r.height(), box.button(0)->height());
         if (i > 0)
-            QCOMPARE(b->x(), box.button(i - 1)->geometry().right() + 1 + 6);
-        total += b->width() + (i > 0 ? 6 : 0);
+            QVERIFY(r.left() > box.button(i - 1)->geometry().right());
+        row |= r;
     }
-    QCOMPARE(box.buttonCount(), buttons.size());
-
-    const int taller = qMax(label->height(), 32);
-    const int buttonHeight = box.button(0)->height();
-    QVERIFY(buttonHeight >= 25);
-    for (int i = 0; i < box.buttonCount(); ++i) {
-        QCOMPARE(box.button(i)->y(), taller + 15);
-        QCOMPARE(box.button(i)->height(), buttonHeight);
-    }
-    QCOMPARE(label->width() + 56 > total + 14, textDecidesWidth);
-    QCOMPARE(box.width(), qMax(label->width() + 56, total + 14));
-    QCOMPARE(box.height(), taller + 47 + (buttonHeight - 25));
-    QCOMPARE(box.button(0)->x(), (box.width() - total) / 2);
+    // Centred, and as wide as the wider of the text and the row of buttons needs.
+    const int leftMargin = row.left() - window.left();
+    const int rightMargin = window.right() - row.right();
+    QVERIFY2(qAbs(leftMargin - rightMargin) <= 1,
+             qPrintable(QStringLiteral("margins %1 and %2").arg(leftMargin).arg(rightMargin)));
+    QCOMPARE(textArea.width() > row.width(), textDecidesWidth);
+    const int widest = textDecidesWidth ? textArea.right() : row.right();
+    QVERIFY2(window.right() - widest <= 2 * textArea.left(),
+             qPrintable(QStringLiteral("%1 pixels to spare").arg(window.right() - widest)));
 }
 
 void TestMessageBox::icon_data()

@@ -1,9 +1,14 @@
+#include "app/mainlayout.h"
 #include "app/startup.h"
 #include "common/testmain.h"
+#include "model/movietable.h"
 
 #include <QTest>
 
+#include <functional>
+
 Q_DECLARE_METATYPE(StartupChoice)
+Q_DECLARE_METATYPE(std::function<void(Settings &)>)
 
 class TestStartup : public QObject
 {
@@ -13,7 +18,10 @@ private slots:
     void decide();
     void windowSize_data();
     void windowSize();
+    void defaultWidthFollowsColumns_data();
     void defaultWidthFollowsColumns();
+    void datedSeenStartsLikePlainSeen();
+    void rememberedWidthWins();
 };
 
 void TestStartup::decide_data()
@@ -79,16 +87,60 @@ void TestStartup::windowSize_data()
     QTest::newRow("too high lowered") << true << QSize(1200, 2000) << QSize(1200, 1040);
 }
 
+// Starting with an optional column shown gives the window the width it would gain if the column
+// were shown later, so both ways end in the same window.
+void TestStartup::defaultWidthFollowsColumns_data()
+{
+    using Change = std::function<void(Settings &)>;
+    QTest::addColumn<Change>("show");
+    QTest::addColumn<int>("column");
+    QTest::newRow("my rating") << Change([](Settings &s) { s.myRating = true; }) << int(ColMyRating);
+    QTest::newRow("original title") << Change([](Settings &s) { s.originalTitle = true; })
+                                    << int(ColOriginalTitle);
+    QTest::newRow("seen") << Change([](Settings &s) { s.seen = true; }) << int(ColSeen);
+    QTest::newRow("added") << Change([](Settings &s) { s.columnAdded = true; }) << int(ColAdded);
+    QTest::newRow("custom 1") << Change([](Settings &s) { s.custom[0] = true; }) << int(ColCustom1);
+    QTest::newRow("custom 3 beside custom 1")
+        << Change([](Settings &s) { s.custom[0] = s.custom[2] = true; }) << int(ColCustom3);
+}
+
 void TestStartup::defaultWidthFollowsColumns()
+{
+    using Change = std::function<void(Settings &)>;
+    QFETCH(Change, show);
+    QFETCH(int, column);
+    Settings without;
+    without.custom[0] = column == ColCustom3;  // the other custom column is there already
+    Settings with = without;
+    show(with);
+    QCOMPARE(Startup::windowSize(with, 1040).width() - Startup::windowSize(without, 1040).width(),
+             MainLayout::widthChangeFor(column, with));
+    QCOMPARE(Startup::windowSize(with, 1040).height(), Startup::windowSize(without, 1040).height());
+
+    // Without the actor sidebar the window is narrower by the sidebar.
+    with.actorsWithPhotos = false;
+    QCOMPARE(Startup::windowSize(with, 1040).width(),
+             Startup::windowSize(without, 1040).width() + MainLayout::widthChangeFor(column, with)
+                 - MainLayout::SidebarWidth);
+}
+
+// The dated seen column widens the default start as the plain one does; the main window's
+// minimum width makes room for the date.
+void TestStartup::datedSeenStartsLikePlainSeen()
+{
+    Settings dated;
+    dated.seen = true;
+    dated.seenWithDate = true;
+    Settings plain = dated;
+    plain.seenWithDate = false;
+    QCOMPARE(Startup::windowSize(dated, 1040), Startup::windowSize(plain, 1040));
+}
+
+void TestStartup::rememberedWidthWins()
 {
     Settings s;
     s.myRating = true;
-    s.seen = true;
-    s.seenWithDate = true;
     s.custom[2] = true;
-    QCOMPARE(Startup::windowSize(s, 1040), QSize(1084 + 107 + 32 + 100, 728));
-    s.actorsWithPhotos = false;
-    QCOMPARE(Startup::windowSize(s, 1040).width(), 1084 + 107 + 32 + 100 - 124);
     s.rememberSize = true;
     s.sizeX = 1100;
     QCOMPARE(Startup::windowSize(s, 1040).width(), 1100);

@@ -42,7 +42,11 @@ QVector<QRect> columnRects(const Settings &s)
     return rects;
 }
 
-// The strip in a window, with the actor sidebar's people field beside it, filtering on.
+// The wait of a typed "To" value in these tests; one test keeps the program's own.
+constexpr int ShortTypingDelayMs = 40;
+
+// The strip in a window, with the actor sidebar's people field beside it, filtering on. A
+// typing delay of 0 keeps the program's own.
 struct Strip
 {
     QWidget window;
@@ -51,12 +55,15 @@ struct Strip
     QSignalSpy changes;
     QSignalSpy gridFocus;
 
-    explicit Strip(const Settings &settings = everythingShown())
+    explicit Strip(const Settings &settings = everythingShown(),
+                   int typingDelayMs = ShortTypingDelayMs)
         : strip(new FilterStrip(&window)),
           people(new QLineEdit(&window)),
           changes(strip, &FilterStrip::filterChanged),
           gridFocus(strip, &FilterStrip::focusGridRequested)
     {
+        if (typingDelayMs > 0)
+            strip->setTypingDelay(typingDelayMs);
         strip->setPeopleField(people);
         strip->applySettings(settings);
         strip->setGeometry(0, 0, 1100, strip->stripHeight());
@@ -70,6 +77,15 @@ struct Strip
     {
         window.show();
         return QTest::qWaitForWindowActive(&window);
+    }
+
+    // Whether the strip stays at count changes for several typing delays: a waiting typed value
+    // would have applied by then.
+    bool staysAt(int count)
+    {
+        return !QTest::qWaitFor([&] { return changes.count() != count; },
+                                10 * strip->typingDelay())
+               && changes.count() == count;
     }
 };
 
@@ -149,7 +165,8 @@ class TestFilterStrip : public QObject
 {
     Q_OBJECT
 private slots:
-    void typedYearAppliesOnceTwoSecondsAfterTheLastKey();
+    void typedYearWaitsTwoSecondsByDefault();
+    void typedYearAppliesOnceAfterTheLastKey();
     void everyKeyRestartsTheWait();
     void typedYearBelow1888IsIgnored();
     void spinButtonsApplyAtOnce();
@@ -168,6 +185,7 @@ private slots:
     void digitLimits();
     void enterMovesTheFocus_data();
     void enterMovesTheFocus();
+    void spaceKeysReachTheToFields_data();
     void spaceKeysReachTheToFields();
     void ageFilter();
     void customFieldsApplyOnClick();
@@ -186,34 +204,43 @@ private slots:
     void middleClickClearsASelection();
 };
 
-void TestFilterStrip::typedYearAppliesOnceTwoSecondsAfterTheLastKey()
+// The program's own wait: nothing applies before two seconds have passed since the last key.
+void TestFilterStrip::typedYearWaitsTwoSecondsByDefault()
 {
-    Strip f;
+    Strip f(everythingShown(), 0);
     typeInto(f.strip->yearTo(), "1995");
     QElapsedTimer sinceLastKey;
     sinceLastKey.start();
-    QCOMPARE(f.changes.count(), 0);
-    QTest::qWait(1000);
     QCOMPARE(f.changes.count(), 0);
     QVERIFY(!f.strip->state().year);
     QTRY_COMPARE_WITH_TIMEOUT(f.changes.count(), 1, 10000);
     QVERIFY2(sinceLastKey.elapsed() >= 1990, qPrintable(QString::number(sinceLastKey.elapsed())));
     QCOMPARE(rangeOf(f.strip->state(), "year"), qMakePair(1888, 1995));
-    QTest::qWait(2500);
-    QCOMPARE(f.changes.count(), 1);
+}
+
+void TestFilterStrip::typedYearAppliesOnceAfterTheLastKey()
+{
+    Strip f;
+    typeInto(f.strip->yearTo(), "1995");
+    QCOMPARE(f.changes.count(), 0);
+    QVERIFY(!f.strip->state().year);
+    QTRY_COMPARE(f.changes.count(), 1);
+    QCOMPARE(rangeOf(f.strip->state(), "year"), qMakePair(1888, 1995));
+    QVERIFY(f.staysAt(1));
 }
 
 void TestFilterStrip::everyKeyRestartsTheWait()
 {
     // Every prefix of 120 is a valid length, so a wait that did not restart would apply 1 or 12.
-    Strip f;
+    const int delay = 300, gap = 200;
+    Strip f(everythingShown(), delay);
     NumberField *to = f.strip->lengthTo();
     QElapsedTimer sinceKey;
     to->selectAll();
     for (const char *key : {"1", "2", "0"}) {
         if (sinceKey.isValid()) {
-            QTest::qWait(1200);
-            if (sinceKey.elapsed() < 1800)  // a stalled machine proves nothing either way
+            QTest::qWait(gap);
+            if (sinceKey.elapsed() < delay - 10)  // a stalled machine proves nothing either way
                 QCOMPARE(f.changes.count(), 0);
         }
         QTest::keyClicks(to, key);
@@ -227,8 +254,7 @@ void TestFilterStrip::typedYearBelow1888IsIgnored()
 {
     Strip f;
     typeInto(f.strip->yearTo(), "19");
-    QTest::qWait(3000);
-    QCOMPARE(f.changes.count(), 0);
+    QVERIFY(f.staysAt(0));
     QVERIFY(!f.strip->state().year);
     // Finishing the year applies it.
     QTest::keyClicks(f.strip->yearTo(), "95");
@@ -262,8 +288,7 @@ void TestFilterStrip::spinButtonsApplyAtOnce()
     QTest::keyClick(to, Qt::Key_Up);
     QCOMPARE(f.changes.count(), 4);
     QCOMPARE(rangeOf(f.strip->state(), "year"), qMakePair(1888, 2001));
-    QTest::qWait(2500);
-    QCOMPARE(f.changes.count(), 4);
+    QVERIFY(f.staysAt(4));
 }
 
 void TestFilterStrip::toBelowFromLowersFrom_data()
@@ -291,8 +316,7 @@ void TestFilterStrip::toBelowFromLowersFrom()
     QTRY_COMPARE_WITH_TIMEOUT(f.changes.count(), 2, 10000);
     QCOMPARE(field(f.strip, from)->value(), typed.toInt());
     QCOMPARE(rangeOf(f.strip->state(), from), qMakePair(typed.toInt(), typed.toInt()));
-    QTest::qWait(100);
-    QCOMPARE(f.changes.count(), 2);  // the correction itself applies nothing more
+    QVERIFY(f.staysAt(2));  // the correction itself applies nothing more
 }
 
 void TestFilterStrip::fromAboveToRaisesTo_data()
@@ -528,30 +552,58 @@ void TestFilterStrip::enterMovesTheFocus()
     QCOMPARE(f.changes.count(), 0);
 }
 
+// The grid's Space keys (Shift: year, Ctrl: length, bare: rating) focus the first field of
+// the pair; the same key pressed again once the field has had the focus for a moment moves on
+// to the "To" field.
+void TestFilterStrip::spaceKeysReachTheToFields_data()
+{
+    QTest::addColumn<QString>("pair");
+    QTest::addColumn<QString>("again");  // "grid": the grid's key again, else a key in the field
+    QTest::addColumn<bool>("moment");    // whether the field had the focus for a moment
+    QTest::addColumn<QString>("focused");
+    QTest::newRow("year: Shift+Space in the field") << "year" << "Shift+Space" << true << "yearTo";
+    QTest::newRow("length: Ctrl+Space in the field") << "length" << "Ctrl+Space" << true << "lengthTo";
+    QTest::newRow("rating: Space in the field") << "rating" << "Space" << true << "ratingTo";
+    QTest::newRow("length: the grid's key again") << "length" << "grid" << true << "lengthTo";
+    QTest::newRow("rating: Shift+Space is not its key") << "rating" << "Shift+Space" << true
+                                                        << "ratingFrom";
+    QTest::newRow("year: Space is not its key") << "year" << "Space" << true << "yearSince";
+    QTest::newRow("year: the key that brought the focus does not count")
+        << "year" << "Shift+Space" << false << "yearSince";
+}
+
 void TestFilterStrip::spaceKeysReachTheToFields()
 {
+    QFETCH(QString, pair);
+    QFETCH(QString, again);
+    QFETCH(bool, moment);
+    QFETCH(QString, focused);
     Strip f;
     QVERIFY(f.showActive());
-    // The key from the grid focuses the field; pressed again, it moves on.
-    f.strip->focusYearSince();
-    QVERIFY(f.strip->yearSince()->hasFocus());
-    QTest::qWait(20);
-    QTest::keyClick(f.strip->yearSince(), Qt::Key_Space, Qt::ShiftModifier);
-    QVERIFY(f.strip->yearTo()->hasFocus());
-
-    f.strip->focusLengthFrom();
-    QVERIFY(f.strip->lengthFrom()->hasFocus());
-    QTest::qWait(20);
-    f.strip->focusLengthFrom();
-    QVERIFY(f.strip->lengthTo()->hasFocus());
-
-    f.strip->focusRatingFrom();
-    QVERIFY(f.strip->ratingFrom()->hasFocus());
-    QTest::keyClick(f.strip->ratingFrom(), Qt::Key_Space, Qt::ShiftModifier);  // not its key
-    QVERIFY(f.strip->ratingFrom()->hasFocus());
-    QTest::qWait(20);
-    QTest::keyClick(f.strip->ratingFrom(), Qt::Key_Space);
-    QVERIFY(f.strip->ratingTo()->hasFocus());
+    const auto gridKey = [&] {
+        if (pair == "year")
+            f.strip->focusYearSince();
+        else if (pair == "length")
+            f.strip->focusLengthFrom();
+        else
+            f.strip->focusRatingFrom();
+    };
+    NumberField *first = field(f.strip, pair == "year" ? "yearSince" : pair + "From");
+    gridKey();
+    QVERIFY(first->hasFocus());
+    if (moment)
+        QTest::qWait(20);
+    if (again == "grid") {
+        gridKey();
+    } else {
+        const Qt::KeyboardModifiers mods = again.startsWith("Shift") ? Qt::ShiftModifier
+                                           : again.startsWith("Ctrl") ? Qt::ControlModifier
+                                                                      : Qt::NoModifier;
+        QTest::keyClick(first, Qt::Key_Space, mods);
+    }
+    QVERIFY2(field(f.strip, focused)->hasFocus(),
+             qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->accessibleName()
+                                                    : QString("nothing")));
 }
 
 void TestFilterStrip::ageFilter()
@@ -690,8 +742,7 @@ void TestFilterStrip::resetToDefaults()
     QCOMPARE(s->ratingTo()->value(), 100);
     QCOMPARE(s->myRatingTo()->value(), 10);
     QVERIFY(!s->ageBox()->isChecked());
-    QTest::qWait(2500);  // the typed value that was waiting is forgotten
-    QCOMPARE(f.changes.count(), 0);
+    QVERIFY(f.staysAt(0));  // the typed value that was waiting is forgotten
     QVERIFY(s->state() == FilterState());
 }
 

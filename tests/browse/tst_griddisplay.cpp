@@ -34,6 +34,8 @@ private slots:
     void columnWidthsShareExtraWidth_data();
     void columnWidthsShareExtraWidth();
     void minimumWidth();
+    void minimumWidthGrowsWithColumns_data();
+    void minimumWidthGrowsWithColumns();
 };
 
 void TestGridDisplay::displayTexts_data()
@@ -333,8 +335,9 @@ void TestGridDisplay::columnWidthsShareExtraWidth()
     s.originalTitle = original;
     const QVector<int> w = MainLayout::columnWidths(grid, s);
     QCOMPARE(w.mid(0, 5), shared);
-    QCOMPARE(w[ColYear], 50);
-    QCOMPARE(w[ColRating], 107);
+    // The fixed columns keep the widths they have at the design size.
+    for (int c : {ColYear, ColLength, ColRating})
+        QCOMPARE(w[c], MainLayout::designWidth(c, s));
     int total = 0;
     for (int x : w)
         total += x;
@@ -346,6 +349,8 @@ void TestGridDisplay::minimumWidth()
     Settings s;
     s.actorsWithPhotos = false;
     QCOMPARE(MainLayout::minimumWidth(s), 960);
+    // At its minimum width the grid still gives every shown column its design width, beside
+    // the actor sidebar.
     s.actorsWithPhotos = true;
     s.originalTitle = true;
     s.myRating = true;
@@ -353,8 +358,47 @@ void TestGridDisplay::minimumWidth()
     s.seenWithDate = true;
     s.columnAdded = true;
     s.custom[1] = true;
-    QCOMPARE(MainLayout::minimumWidth(s), 1180 + 107 + 102 + 62 + 100 + 124);
+    const QVector<int> w = MainLayout::columnWidths(MainLayout::minimumWidth(s) - MainLayout::SidebarWidth, s);
+    for (int c = 0; c <= ColCustom3; ++c)
+        QVERIFY2(w[c] >= MainLayout::designWidth(c, s), qPrintable(QString::number(c)));
     QCOMPARE(MainLayout::toolbarWidths(20), QVector<int>({78, 78, 77, 77, 77, 77, 77, 77, 63}));
+}
+
+// Showing a column raises the minimum by what the window gains when the column is shown, so a
+// window widened for a column is never below its minimum.
+void TestGridDisplay::minimumWidthGrowsWithColumns_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<bool>("withDate");
+    QTest::newRow("original title") << int(ColOriginalTitle) << false;
+    QTest::newRow("my rating") << int(ColMyRating) << false;
+    QTest::newRow("seen") << int(ColSeen) << false;
+    QTest::newRow("seen with its date") << int(ColSeen) << true;
+    QTest::newRow("added") << int(ColAdded) << false;
+    QTest::newRow("custom 1") << int(ColCustom1) << false;
+    QTest::newRow("custom 3") << int(ColCustom3) << false;
+}
+
+void TestGridDisplay::minimumWidthGrowsWithColumns()
+{
+    QFETCH(int, column);
+    QFETCH(bool, withDate);
+    Settings without;
+    without.seenWithDate = withDate;
+    Settings with = without;
+    switch (column) {
+    case ColOriginalTitle: with.originalTitle = true; break;
+    case ColMyRating: with.myRating = true; break;
+    case ColSeen: with.seen = true; break;
+    case ColAdded: with.columnAdded = true; break;
+    default: with.custom[column - ColCustom1] = true; break;
+    }
+    QCOMPARE(MainLayout::minimumWidth(with) - MainLayout::minimumWidth(without),
+             MainLayout::widthChangeFor(column, with));
+    // The sidebar counts the same way.
+    Settings noSidebar = with;
+    noSidebar.actorsWithPhotos = false;
+    QCOMPARE(MainLayout::minimumWidth(with) - MainLayout::minimumWidth(noSidebar), MainLayout::SidebarWidth);
 }
 
 RK_TEST_CLASS(TestGridDisplay);

@@ -14,7 +14,7 @@ private slots:
     void resetDropsTheFilter();
 };
 
-static void fill(MovieTableModel &m, int n)
+static void fill(MovieList &m, int n)
 {
     m.reset([n](MovieTable &t) {
         for (int i = 1; i <= n; ++i) {
@@ -27,8 +27,9 @@ static void fill(MovieTableModel &m, int n)
 
 void TestMovieTableModel::filterMapsViewRowsToTableRows()
 {
-    MovieTableModel m;
-    fill(m, 6);
+    MovieList list;
+    MovieTableModel m(list);
+    fill(list, 6);
     QCOMPARE(m.rowCount(), 6);
     m.setShownRows({2, 5, 6});
     QVERIFY(m.isFiltered());
@@ -49,27 +50,29 @@ void TestMovieTableModel::filterMapsViewRowsToTableRows()
 
 void TestMovieTableModel::editsReachTheShownRowOnly()
 {
-    MovieTableModel m;
-    fill(m, 4);
+    MovieList list;
+    MovieTableModel m(list);
+    fill(list, 4);
     m.setShownRows({1, 3});
     QSignalSpy changed(&m, &QAbstractItemModel::dataChanged);
-    m.setCell(ColNote, 3, "x");
+    list.setCell(ColNote, 3, "x");
     QCOMPARE(changed.size(), 1);
     QCOMPARE(changed[0][0].toModelIndex().row(), 1);
-    m.setCell(ColNote, 2, "hidden row");
+    list.setCell(ColNote, 2, "hidden row");
     QCOMPARE(changed.size(), 1);
     QCOMPARE(m.table().cell(ColNote, 2), QString("hidden row"));
 }
 
 void TestMovieTableModel::displayRolesFromStoredTexts()
 {
-    MovieTableModel m;
-    fill(m, 2);
-    m.setCell(ColSeen, 1, "201302");
-    m.setCell(ColAdded, 1, "20130115");
-    m.setCell(ColRating, 1, "75");
-    m.reset([](MovieTable &t) { t.setMarked(2, true); });
-    m.setHeaders(true, {});
+    MovieList list;
+    MovieTableModel m(list);
+    fill(list, 2);
+    list.setCell(ColSeen, 1, "201302");
+    list.setCell(ColAdded, 1, "20130115");
+    list.setCell(ColRating, 1, "75");
+    list.reset([](MovieTable &t) { t.setMarked(2, true); });
+    list.setHeaders(true, {});
     QCOMPARE(m.data(m.index(0, ColSeen)).toString(), QString("02/2013"));
     QCOMPARE(m.data(m.index(0, ColSeen), MovieTableModel::RawTextRole).toString(), QString("201302"));
     QCOMPARE(m.data(m.index(0, ColAdded)).toString(), QString("15/01/2013"));
@@ -80,17 +83,18 @@ void TestMovieTableModel::displayRolesFromStoredTexts()
     QVERIFY(!m.data(m.index(1, ColCast), Qt::BackgroundRole).isValid());   // past column 12
     QVERIFY(!m.data(m.index(0, ColTitle), Qt::BackgroundRole).isValid());
     QCOMPARE(m.headerData(ColSeen, Qt::Horizontal).toString(), QString("Seen"));
-    m.setHeaders(false, {});
+    list.setHeaders(false, {});
     QCOMPARE(m.headerData(ColSeen, Qt::Horizontal, Qt::ToolTipRole).toString(), QString("Seen"));
     QCOMPARE(m.data(m.index(0, ColSeen)).toString(), QString());
 }
 
 void TestMovieTableModel::resetDropsTheFilter()
 {
-    MovieTableModel m;
-    fill(m, 3);
+    MovieList list;
+    MovieTableModel m(list);
+    fill(list, 3);
     m.setShownRows({3});
-    m.reset([](MovieTable &t) { t.reorderMovies({3, 2, 1}); });
+    list.reset([](MovieTable &t) { t.reorderMovies({3, 2, 1}); });
     QVERIFY(!m.isFiltered());
     QCOMPARE(m.rowCount(), 3);
     QCOMPARE(m.data(m.index(0, ColTitle)).toString(), QString("M3"));

@@ -1,6 +1,7 @@
 #include "common/testenv.h"
 #include "common/testmain.h"
 #include "model/listfile.h"
+#include "refusal.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,6 +39,7 @@ private slots:
     void makeThenDumpGivesTheSameText();
     void usageErrors_data();
     void usageErrors();
+    void usageNamesTheCommands();
     void unreadableList_data();
     void unreadableList();
     void makeRejectsBadInput_data();
@@ -115,22 +117,31 @@ void TestCli::makeThenDumpGivesTheSameText()
 void TestCli::usageErrors_data()
 {
     QTest::addColumn<QStringList>("args");
-    QTest::newRow("no command") << QStringList();
-    QTest::newRow("unknown command") << QStringList{"frobnicate", "x.xls"};
-    QTest::newRow("dump without a list") << QStringList{"dump"};
-    QTest::newRow("dump with two lists") << QStringList{"dump", "a.xls", "b.xls"};
-    QTest::newRow("make without a list") << QStringList{"make"};
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no command") << QStringList() << "no command given";
+    QTest::newRow("unknown command") << QStringList{"frobnicate", "x.xls"}
+                                     << "unknown command \"frobnicate\"";
+    QTest::newRow("dump without a list") << QStringList{"dump"} << "dump takes one list file";
+    QTest::newRow("dump with two lists") << QStringList{"dump", "a.xls", "b.xls"}
+                                         << "dump takes one list file";
+    QTest::newRow("make without a list") << QStringList{"make"} << "make takes one list file";
 }
 
 void TestCli::usageErrors()
 {
     QFETCH(QStringList, args);
+    QFETCH(QString, reason);
+    const QString why = cli::refusalMismatch(args, reason, cli::Usage::Shown);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+}
+
+void TestCli::usageNamesTheCommands()
+{
     QByteArray out, err;
-    QCOMPARE(runProgram(cliPath(), args, &out, &err), 2);
-    QCOMPARE(out, QByteArray());
-    QVERIFY2(err.contains("usage: reelkeeper-cli"), err.constData());
-    QVERIFY(err.contains("dump LIST.xls"));
-    QVERIFY(err.contains("make LIST.xls"));
+    QCOMPARE(runProgram(cliPath(), {}, &out, &err), 2);
+    for (const char *command : {"dump LIST.xls", "make LIST.xls", "scan FOLDER", "search TITLE",
+                                "fetch ID", "mediainfo FILE", "add LIST.xls", "query LIST.xls"})
+        QVERIFY2(err.contains(command), command);
 }
 
 void TestCli::unreadableList_data()
@@ -152,13 +163,10 @@ void TestCli::unreadableList()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(content);
     }
-    QByteArray out, err;
-    QCOMPARE(runProgram(cliPath(), {QStringLiteral("dump"), path}, &out, &err), 2);
-    QCOMPARE(out, QByteArray());
-    QVERIFY2(err.startsWith("reelkeeper-cli: " + path.toUtf8() + ": "), err.constData());
-    QCOMPARE(err.count('\n'), 1);
-    QVERIFY(err.endsWith('\n'));
-    QVERIFY(err.size() > qsizetype(QByteArray("reelkeeper-cli: : \n").size() + path.size()));
+    // The path and why it cannot be read.
+    const QString why = cli::refusalMismatch({QStringLiteral("dump"), path}, path + QStringLiteral(": *"),
+                                             cli::Usage::NotShown);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
 }
 
 void TestCli::makeRejectsBadInput_data()
@@ -190,10 +198,9 @@ void TestCli::makeRejectsBadInput()
         QVERIFY(ListFile::writeRows(path, rows));
         before = fileBytes(path);
     }
-    QByteArray out, err;
-    QCOMPARE(runProgram(cliPath(), {QStringLiteral("make"), path}, &out, &err, input), 2);
-    QVERIFY2(err.startsWith("reelkeeper-cli: stdin: "), err.constData());
-    QCOMPARE(err.count('\n'), 1);
+    const QString why = cli::refusalMismatch({QStringLiteral("make"), path}, QStringLiteral("stdin: *"),
+                                             cli::Usage::NotShown, input);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
     if (existing)
         QCOMPARE(fileBytes(path), before);
     else

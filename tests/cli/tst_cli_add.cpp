@@ -1,6 +1,7 @@
 #include "common/siteserver.h"
 #include "common/testenv.h"
 #include "common/testmain.h"
+#include "refusal.h"
 
 #include <QDate>
 #include <QDir>
@@ -185,37 +186,42 @@ void TestCliAdd::options()
 
 void TestCliAdd::usageErrors_data()
 {
-    QTest::addColumn<QStringList>("args");
-    QTest::addColumn<QByteArray>("message");
-    QTest::newRow("nothing") << QStringList() << QByteArray("add takes a list file");
+    QTest::addColumn<QStringList>("args");    // after "add"; films.xls is in the data folder
+    QTest::addColumn<QString>("reason");      // @LIST@: the path of films.xls
+    QTest::addColumn<bool>("usage");
+    QTest::newRow("nothing") << QStringList() << "add takes a list file ending in .xls" << true;
     QTest::newRow("not a list file") << QStringList{"films.txt", "."}
-                                     << QByteArray("add takes a list file");
-    QTest::newRow("no paths") << QStringList{"films.xls"} << QByteArray("add takes files or folders");
+                                     << "add takes a list file ending in .xls" << true;
+    QTest::newRow("no paths") << QStringList{"films.xls"} << "add takes files or folders to add" << true;
     QTest::newRow("unknown option") << QStringList{"films.xls", ".", "--fast"}
-                                    << QByteArray("add does not know --fast");
+                                    << "add does not know --fast" << true;
     QTest::newRow("option without value") << QStringList{"films.xls", ".", "--filter"}
-                                          << QByteArray("--filter needs a value");
+                                          << "--filter needs a value" << true;
     QTest::newRow("missing path") << QStringList{"films.xls", "/no/such/place"}
-                                  << QByteArray("no such file or folder");
-    QTest::newRow("nothing found for the files") << QStringList{"films.xls", "@FILE@"}
-                                                 << QByteArray("no movie was found");
+                                  << "/no/such/place: no such file or folder" << false;
+    QTest::newRow("nothing found for the files")
+        << QStringList{"films.xls", "@FILE@"}
+        << "@LIST@: nothing could be added: no movie was found for the files" << false;
 }
 
 void TestCliAdd::usageErrors()
 {
     QFETCH(QStringList, args);
-    QFETCH(QByteArray, message);
+    QFETCH(QString, reason);
+    QFETCH(bool, usage);
     QTemporaryDir dir;
     const QString unknown = make(dir, QStringLiteral("Nothing of the kind.avi"));
+    const QString list = m_home->file(QStringLiteral("films.xls"));
     for (QString &a : args) {
         a.replace(QStringLiteral("@FILE@"), unknown);
         if (a == QLatin1String("films.xls"))
-            a = m_home->file(a);
+            a = list;
     }
-    QByteArray out, err;
-    QCOMPARE(add(args, &out, &err), 2);
-    QVERIFY2(err.contains(message), err.constData());
-    QVERIFY(!QFile::exists(m_home->file(QStringLiteral("films.xls"))));
+    reason.replace(QStringLiteral("@LIST@"), list);
+    const QString why = cli::refusalMismatch(QStringList{QStringLiteral("add")} + args, reason,
+                                             usage ? cli::Usage::Shown : cli::Usage::NotShown);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    QVERIFY(!QFile::exists(list));
 }
 
 RK_TEST_CLASS(TestCliAdd);

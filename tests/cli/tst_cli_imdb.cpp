@@ -2,6 +2,7 @@
 #include "common/testenv.h"
 #include "common/testmain.h"
 #include "model/listfile.h"
+#include "refusal.h"
 
 #include <QFile>
 #include <QTest>
@@ -175,36 +176,41 @@ void TestCliImdb::nothingFetched()
     QFETCH(QString, failure);
     QFETCH(QStringList, args);
     QVERIFY(m_server->configure(failure));
-    QByteArray out, err;
-    QCOMPARE(runProgram(cliPath(), args, &out, &err), 2);
-    QCOMPARE(out, QByteArray());
-    QCOMPARE(err.count('\n'), 1);
-    QVERIFY(err.startsWith("reelkeeper-cli: "));
+    const QString why = cli::refusalMismatch(args, QStringLiteral("*"), cli::Usage::NotShown);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
     QCOMPARE(int(m_server->requests().size()), 6);
 }
 
 void TestCliImdb::usageErrors_data()
 {
     QTest::addColumn<QStringList>("args");
-    QTest::newRow("search without title") << QStringList{"search"};
-    QTest::newRow("search with two titles") << QStringList{"search", "a", "b"};
-    QTest::newRow("fetch without id") << QStringList{"fetch"};
-    QTest::newRow("fetch with a path for an id") << QStringList{"fetch", "../../etc"};
-    QTest::newRow("fetch with tt") << QStringList{"fetch", "tt0111161"};
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("usage");
+    const QString titleId = "fetch takes the digits of a title id";
+    QTest::newRow("search without title") << QStringList{"search"} << "search takes one title" << true;
+    QTest::newRow("search with two titles") << QStringList{"search", "a", "b"} << "search takes one title"
+                                            << true;
+    QTest::newRow("fetch without id") << QStringList{"fetch"} << titleId << true;
+    QTest::newRow("fetch with a path for an id") << QStringList{"fetch", "../../etc"} << titleId << true;
+    QTest::newRow("fetch with tt") << QStringList{"fetch", "tt0111161"} << titleId << true;
     QTest::newRow("fetch with a candidate and a list")
-        << QStringList{"fetch", "0111161", "--title", "T", "--update", "x.xls"};
-    QTest::newRow("fetch with an unknown option") << QStringList{"fetch", "0111161", "--fast"};
+        << QStringList{"fetch", "0111161", "--title", "T", "--update", "x.xls"}
+        << "--title and --description are for a new movie, not --update" << true;
+    QTest::newRow("fetch with an unknown option") << QStringList{"fetch", "0111161", "--fast"}
+                                                  << "fetch does not know --fast" << true;
     QTest::newRow("fetch with a list that is not there")
-        << QStringList{"fetch", "0111161", "--update", "/nonexistent/list.xls"};
+        << QStringList{"fetch", "0111161", "--update", "/nonexistent/list.xls"}
+        << "/nonexistent/list.xls: no such file" << false;
 }
 
 void TestCliImdb::usageErrors()
 {
     QFETCH(QStringList, args);
-    QByteArray out, err;
-    QCOMPARE(runProgram(cliPath(), args, &out, &err), 2);
-    QCOMPARE(out, QByteArray());
-    QVERIFY(err.startsWith("reelkeeper-cli: "));
+    QFETCH(QString, reason);
+    QFETCH(bool, usage);
+    const QString why =
+        cli::refusalMismatch(args, reason, usage ? cli::Usage::Shown : cli::Usage::NotShown);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
     QVERIFY(m_server->requests().isEmpty());
 }
 

@@ -1,6 +1,7 @@
 #include "common/mediasamples.h"
 #include "common/testenv.h"
 #include "common/testmain.h"
+#include "refusal.h"
 
 #include <QTest>
 
@@ -85,28 +86,29 @@ void TestCliMediaInfo::perMovie()
 void TestCliMediaInfo::errors_data()
 {
     QTest::addColumn<QStringList>("args");
-    QTest::addColumn<QString>("errorStart");
-    QTest::newRow("no file") << QStringList{"mediainfo"} << "reelkeeper-cli: mediainfo takes at least one file";
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("usage");
+    QTest::newRow("no file") << QStringList{"mediainfo"} << "mediainfo takes at least one file" << true;
     QTest::newRow("only the option") << QStringList{"mediainfo", "--movie"}
-                                     << "reelkeeper-cli: mediainfo takes at least one file";
+                                     << "mediainfo takes at least one file" << true;
     QTest::newRow("unknown option") << QStringList{"mediainfo", "--film", "x"}
-                                    << "reelkeeper-cli: mediainfo: unknown option \"--film\"";
+                                    << "mediainfo: unknown option \"--film\"" << true;
     QTest::newRow("missing file") << QStringList{"mediainfo", "/nonexistent/dir/a.mkv"}
-                                  << "reelkeeper-cli: /nonexistent/dir/a.mkv: no such file\n";
+                                  << "/nonexistent/dir/a.mkv: no such file" << false;
     // Nothing is written for the files before a missing one.
     QTest::newRow("a file, then a missing one")
         << QStringList{"mediainfo", cliPath(), "/nonexistent/b.mkv"}
-        << "reelkeeper-cli: /nonexistent/b.mkv: no such file\n";
+        << "/nonexistent/b.mkv: no such file" << false;
 }
 
 void TestCliMediaInfo::errors()
 {
     QFETCH(QStringList, args);
-    QFETCH(QString, errorStart);
-    QByteArray out, err;
-    QCOMPARE(runProgram(cliPath(), args, &out, &err), 2);
-    QCOMPARE(out, QByteArray());
-    QVERIFY2(QString::fromUtf8(err).startsWith(errorStart), err.constData());
+    QFETCH(QString, reason);
+    QFETCH(bool, usage);
+    const QString why =
+        cli::refusalMismatch(args, reason, usage ? cli::Usage::Shown : cli::Usage::NotShown);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
 }
 
 RK_TEST_CLASS(TestCliMediaInfo);

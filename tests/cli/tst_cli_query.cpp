@@ -1,6 +1,7 @@
 #include "common/testenv.h"
 #include "common/testmain.h"
 #include "model/listfile.h"
+#include "refusal.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -159,45 +160,45 @@ void TestCliQuery::errors_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("message");  // a final "*" stands for any reason
-    QTest::newRow("no list") << QStringList{"query"} << "query takes one list file";
-    QTest::newRow("two lists") << QStringList{"query", "a.xls", "b.xls"} << "query takes one list file";
-    QTest::newRow("unknown option") << QStringList{"query", "L", "--colour", "red"} << "query does not know --colour";
-    QTest::newRow("missing value") << QStringList{"query", "L", "--title"} << "--title needs a value";
+    QTest::addColumn<bool>("usage");
+    QTest::newRow("no list") << QStringList{"query"} << "query takes one list file" << true;
+    QTest::newRow("two lists") << QStringList{"query", "a.xls", "b.xls"} << "query takes one list file"
+                               << true;
+    QTest::newRow("unknown option") << QStringList{"query", "L", "--colour", "red"}
+                                    << "query does not know --colour" << true;
+    QTest::newRow("missing value") << QStringList{"query", "L", "--title"} << "--title needs a value"
+                                   << true;
     QTest::newRow("range upside down") << QStringList{"query", "L", "--year", "2000-1990"}
-                                       << "--year takes FROM-TO with FROM not above TO";
+                                       << "--year takes FROM-TO with FROM not above TO" << true;
     QTest::newRow("range not numbers") << QStringList{"query", "L", "--length", "90"}
-                                       << "--length takes FROM-TO with FROM not above TO";
-    QTest::newRow("hd not yes or no") << QStringList{"query", "L", "--hd", "maybe"} << "--hd takes yes or no";
+                                       << "--length takes FROM-TO with FROM not above TO" << true;
+    QTest::newRow("hd not yes or no") << QStringList{"query", "L", "--hd", "maybe"}
+                                      << "--hd takes yes or no" << true;
     QTest::newRow("unknown genre") << QStringList{"query", "L", "--genres", "Drama,Opera"}
-                                   << "unknown genre \"Opera\"";
+                                   << "unknown genre \"Opera\"" << true;
     QTest::newRow("only without genres") << QStringList{"query", "L", "--only"}
-                                         << "--only and --all go with --genres";
+                                         << "--only and --all go with --genres" << true;
     QTest::newRow("only and all") << QStringList{"query", "L", "--genres", "Drama", "--only", "--all"}
-                                  << "--only and --all exclude each other";
+                                  << "--only and --all exclude each other" << true;
     QTest::newRow("unknown sort column") << QStringList{"query", "L", "--sort", "storyline"}
-                                         << "unknown sort column \"storyline\"";
+                                         << "unknown sort column \"storyline\"" << true;
     QTest::newRow("list not there") << QStringList{"query", "/nonexistent/movies.xls"}
-                                    << "/nonexistent/movies.xls: *";
+                                    << "/nonexistent/movies.xls: *" << false;
     QTest::newRow("hidden column number") << QStringList{"query", "L", "--sort", "19"}
-                                          << "unknown sort column \"19\"";
+                                          << "unknown sort column \"19\"" << true;
 }
 
 void TestCliQuery::errors()
 {
     QFETCH(QStringList, args);
     QFETCH(QString, message);
+    QFETCH(bool, usage);
     for (QString &a : args)
         if (a == "L")
             a = m_list;
-    QByteArray out, err;
-    QCOMPARE(runProgram(cliPath(), args, &out, &err), 2);
-    QCOMPARE(out, QByteArray());
-    const QString firstLine = QString::fromUtf8(err).section(u'\n', 0, 0);
-    if (message.endsWith(u'*'))
-        QVERIFY2(firstLine.startsWith("reelkeeper-cli: " + message.chopped(1)) && firstLine.size() > message.size() + 16,
-                 qPrintable(firstLine));
-    else
-        QCOMPARE(firstLine, "reelkeeper-cli: " + message);
+    const QString why =
+        cli::refusalMismatch(args, message, usage ? cli::Usage::Shown : cli::Usage::NotShown);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
 }
 
 RK_TEST_CLASS(TestCliQuery);

@@ -1,5 +1,6 @@
 #include "common/testenv.h"
 #include "common/testmain.h"
+#include "refusal.h"
 #include "model/listfile.h"
 #include "model/sidefiles.h"
 
@@ -151,33 +152,31 @@ void TestCliScan::filterAndExtensions()
 void TestCliScan::errors_data()
 {
     QTest::addColumn<QStringList>("args");
-    QTest::addColumn<QByteArray>("firstErrorLine");
-    QTest::newRow("no folder") << QStringList{"scan"}
-                               << QByteArray("reelkeeper-cli: scan takes at least one folder");
+    QTest::addColumn<QString>("reason");  // a final "*" stands for any reason
+    QTest::addColumn<bool>("usage");
+    const QString notAList = QString(RK_FIXTURES_DIR) + "/../CMakeLists.txt";
+    QTest::newRow("no folder") << QStringList{"scan"} << "scan takes at least one folder" << true;
     QTest::newRow("missing folder") << QStringList{"scan", "/nonexistent/folder"}
-                                    << QByteArray("reelkeeper-cli: /nonexistent/folder: Folder does not exist.");
+                                    << "/nonexistent/folder: Folder does not exist." << false;
     QTest::newRow("one of two missing") << QStringList{"scan", "/", "/nonexistent/b"}
-                                        << QByteArray("reelkeeper-cli: /nonexistent/b: Folder does not exist.");
+                                        << "/nonexistent/b: Folder does not exist." << false;
     QTest::newRow("option without value") << QStringList{"scan", "/", "--filter"}
-                                          << QByteArray("reelkeeper-cli: --filter needs a value");
+                                          << "--filter needs a value" << true;
     QTest::newRow("unknown option") << QStringList{"scan", "/", "--recursive"}
-                                    << QByteArray("reelkeeper-cli: scan does not know --recursive");
-    QTest::newRow("list that is not a list")
-        << QStringList{"scan", "/", "--list", QString(RK_FIXTURES_DIR) + "/../CMakeLists.txt"}
-        << QByteArray("reelkeeper-cli: " + QFile::encodeName(QString(RK_FIXTURES_DIR) + "/../CMakeLists.txt") + ": ");
+                                    << "scan does not know --recursive" << true;
+    QTest::newRow("list that is not a list") << QStringList{"scan", "/", "--list", notAList}
+                                             << notAList + ": *" << false;
 }
 
 void TestCliScan::errors()
 {
     QFETCH(QStringList, args);
-    QFETCH(QByteArray, firstErrorLine);
+    QFETCH(QString, reason);
+    QFETCH(bool, usage);
     TestHome home;
-    QByteArray out, err;
-    QCOMPARE(runProgram(cliPath(), args, &out, &err), 2);
-    QCOMPARE(out, QByteArray());
-    QVERIFY2(err.startsWith(firstErrorLine), err.constData());
-    if (!err.contains("usage:"))
-        QCOMPARE(err.count('\n'), 1);  // a one-line reason
+    const QString why =
+        cli::refusalMismatch(args, reason, usage ? cli::Usage::Shown : cli::Usage::NotShown);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
 }
 
 RK_TEST_CLASS(TestCliScan);

@@ -3,7 +3,7 @@
 #include "common/testmain.h"
 #include "imdb/imdbaccount.h"
 #include "imdb/imdbconnection.h"
-#include "imdb/titlesearch.h"
+#include "retrieval/titlesearch.h"
 #include "model/passwordstore.h"
 
 #include <QTest>
@@ -12,6 +12,7 @@
 #include <memory>
 
 using namespace imdb;
+using namespace retrieval;
 
 namespace {
 

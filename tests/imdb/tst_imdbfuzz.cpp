@@ -16,6 +16,7 @@ class TestImdbFuzz : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void markerPairs();
     void damagedPages();
 
 private:
@@ -76,6 +77,9 @@ const char *const Markers[] = {
     ";",
     "&amp;",
     "&#xD800;",
+    "&#xD83D;&#xDE00;",
+    "&#55357;&#56832;",
+    "&#xDE00;",
     "&#99999999999;",
     "&#x110000;",
     "\"",
@@ -131,6 +135,57 @@ bool allDigitsOrEmpty(const QString &s)
     return s.isEmpty() || imdb::isAllDigits(s);
 }
 
+bool isUpperHexDigit(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F');
+}
+
+// A query fit for an address: only unreserved characters (A-Z, a-z, 0-9, "-._~") and "%XX".
+bool onlyUnreservedOrEscaped(const QString &query)
+{
+    for (qsizetype i = 0; i < query.size(); ++i) {
+        const QChar c = query.at(i);
+        if (c == u'%') {
+            if (i + 2 >= query.size() || !isUpperHexDigit(query.at(i + 1))
+                || !isUpperHexDigit(query.at(i + 2)))
+                return false;
+            i += 2;
+            continue;
+        }
+        const bool unreserved = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')
+                                || (c >= u'0' && c <= u'9') || c == u'-' || c == u'.' || c == u'_'
+                                || c == u'~';
+        if (!unreserved)
+            return false;
+    }
+    return true;
+}
+
+// The position of the first surrogate half without its partner, or -1: every high surrogate
+// must be followed by a low one, and no low one may stand alone.
+qsizetype loneSurrogateAt(const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate()) {
+            if (i + 1 >= text.size() || !text.at(i + 1).isLowSurrogate())
+                return i;
+            ++i;
+        } else if (c.isLowSurrogate()) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// The text with every surrogate half that lacks its partner taken out.
+QString withoutLoneSurrogates(QString text)
+{
+    for (qsizetype i = loneSurrogateAt(text); i >= 0; i = loneSurrogateAt(text))
+        text.remove(i, 1);
+    return text;
+}
+
 } // namespace
 
 void TestImdbFuzz::initTestCase()
@@ -153,6 +208,21 @@ void TestImdbFuzz::initTestCase()
         const QString page = server.page(QString::fromLatin1(p));
         QVERIFY2(!page.isEmpty(), p);
         m_pages << page;
+    }
+}
+
+// Every two markers side by side, so that each reference and each pair of surrogate halves is
+// decoded and encoded at least once whatever the random pages bring.
+void TestImdbFuzz::markerPairs()
+{
+    for (const char *first : Markers) {
+        for (const char *second : Markers) {
+            const QString text = QString::fromUtf8(first) + QString::fromUtf8(second);
+            const QString decoded = imdb::decodeEntities(text);
+            QVERIFY2(loneSurrogateAt(decoded) < 0, qPrintable(text));
+            const QString query = imdb::searchQuery(decoded);
+            QVERIFY2(onlyUnreservedOrEscaped(query), qPrintable(query));
+        }
     }
 }
 
@@ -200,9 +270,13 @@ void TestImdbFuzz::damagedPages()
         // Decoding and the small rules on arbitrary pieces.
         const qsizetype from = page.isEmpty() ? 0 : qsizetype(rng.bounded(quint64(page.size())));
         const QString piece = page.mid(from, 300);
-        imdb::decodeEntities(piece);
+        // Decoding a well-formed text never leaves half a character, whatever the references
+        // name (a surrogate half, a pair of halves, a value past U+10FFFF).
+        const QString decoded = imdb::decodeEntities(withoutLoneSurrogates(piece));
+        QVERIFY2(loneSurrogateAt(decoded) < 0, qPrintable(piece));
         imdb::cleanTitle(piece);
-        imdb::searchQuery(piece);
+        const QString query = imdb::searchQuery(piece);
+        QVERIFY2(onlyUnreservedOrEscaped(query), qPrintable(query));
         imdb::loginAccepted(page);
     }
 }

@@ -6,11 +6,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QTest>
 
 #include <memory>
 
 using namespace imdb;
+
+// Cells of a movie's row by column.
+using Cells = QMap<int, QString>;
 
 namespace {
 
@@ -38,7 +42,6 @@ const QString ShawshankCast = QStringLiteral(
     "Tim Robbins (0000209~Andy Dufresne)|Morgan Freeman (0000151~Ellis Boyd 'Red' Redding)|"
     "Bob Gunton (0348409~Warden Norton)|William Sadler (0006669)|Gil Bellows (0000317~Tommy)|"
     "Frank Medrano (0574534~Fat Ass)");
-const QStringList ShawshankPhotos{"0000209", "0348409", "0000317"};
 
 ScrapeInput adding(const QString &title, const QString &description)
 {
@@ -59,12 +62,13 @@ private slots:
     void init();
     void cleanup();
 
-    void addingAMovie();
-    void addingWithOriginalTitleAndOwnRating();
-    void updatingASeries();
+    void scrapedFields_data();
+    void scrapedFields();
+    void addedMovieGetsItsPictures();
     void picturesAreNeverReplaced();
     void titlePageNotFetched();
     void creditsAbortedKeepsTheMovie();
+    void idThatIsNotDigits_data();
     void idThatIsNotDigits();
     void pictureFolderFailures_data();
     void pictureFolderFailures();
@@ -92,7 +96,142 @@ void TestImdbScrape::cleanup()
     m_home.reset();
 }
 
-void TestImdbScrape::addingAMovie()
+// What a movie's row holds after its pages were read: added from a search candidate, or
+// updated in the list.
+void TestImdbScrape::scrapedFields_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<Cells>("before");      // the row's cells before
+    QTest::addColumn<QString>("candidate");  // "title|description" when adding, empty when updating
+    QTest::addColumn<QString>("firstFile");  // the first file of a movie added with files
+    QTest::addColumn<bool>("titleByFilename");
+    QTest::addColumn<bool>("loggedIn");
+    QTest::addColumn<bool>("readMyRating");
+    QTest::addColumn<Cells>("after");       // the cells checked afterwards
+    QTest::addColumn<QStringList>("hooks");  // the HD check and the arranging of files, in order
+    QTest::addColumn<bool>("poster");
+
+    QTest::newRow("adding a movie: own rating not downloaded, mark taken off")
+        << "0111161" << Cells{{ColMarked, "1"}, {ColMyRating, "4"}}
+        << "The Shawshank Redemption|1994 - Frank Darabont" << "" << false << false << false
+        << Cells{{ColTitle, "The Shawshank Redemption"},
+                 {ColOriginalTitle, "The Shawshank Redemption"},
+                 {ColGenre, "Crime, Drama"},
+                 {ColDirector, "Frank Darabont"},
+                 {ColCountry, "USA"},
+                 {ColYear, "1994"},
+                 {ColLength, "142"},
+                 {ColRating, "93"},
+                 {ColMyRating, "4"},
+                 {ColCast, ShawshankCast},
+                 {ColMainLength, "142"},
+                 {ColAltLength, "142"},
+                 {ColStoryline,
+                  "Chronicles the experiences of a formerly successful banker as a prisoner in the "
+                  "gloomy jailhouse of Shawshank after being found guilty of a crime he claims he did "
+                  "not commit. The film portrays the man's unique way of dealing with his new, "
+                  "torturous life."},
+                 {ColSeries, "0"},
+                 {ColMarked, "0"}}
+        << QStringList{"hd"} << true;
+
+    const Cells amelie{
+        {ColOriginalTitle, QString::fromUtf8("Le fabuleux destin d'Amélie Poulain")},
+        {ColYear, "2001"},
+        {ColLength, "122 (120)"},
+        {ColMainLength, "122"},
+        {ColAltLength, "120"},
+        {ColRating, "85"},
+        {ColMyRating, "7"},
+        {ColCountry, "France, Germany"},
+        {ColGenre, "Comedy, Romance"},
+        {ColStoryline, QString::fromUtf8("Amélie, an innocent and naive girl in Paris, decides to "
+                                         "help those around her & along the way discovers love.")},
+        {ColCast, QString::fromUtf8("Audrey Tautou (0851582~Amélie Poulain)|Mathieu Kassovitz "
+                                    "(0440913~Nino Quincampoix)|Rufus (0690399~Raphael Poulain)|"
+                                    "André Dussollier (0245237~Narrator)")}};
+    const QString amelieCandidate = QString::fromUtf8("Amélie|2001 - Jean-Pierre Jeunet");
+    const QString amelieFile = "/movies/Amelie (2001).avi (700000000)";
+    Cells byFileName = amelie;
+    byFileName[ColTitle] = "from /movies/Amelie (2001).avi";
+    QTest::newRow("adding with files, title by file name, logged in: own rating read")
+        << "0211915" << Cells{} << amelieCandidate << amelieFile << true << true << true << byFileName
+        << QStringList{"hd"} << true;
+    Cells candidateTitle = amelie;
+    candidateTitle[ColTitle] = QString::fromUtf8("Amélie");
+    QTest::newRow("adding with files, no title by file name: the candidate's title")
+        << "0211915" << Cells{} << amelieCandidate << amelieFile << false << true << true
+        << candidateTitle << QStringList{"hd"} << true;
+
+    QTest::newRow("updating a series: own titles and year kept, no poster")
+        << "0411008"
+        << Cells{{ColTitle, "My Lost"},        {ColOriginalTitle, "Lost"},
+                 {ColYear, "2004"},            {ColGenre, "Old genre"},
+                 {ColDirector, "Old director"}, {ColMyRating, "6"},
+                 {ColMarked, "1"}}
+        << "" << "" << false << false << true  // not logged in: the page shows no own stars
+        << Cells{{ColTitle, "My Lost"},
+                 {ColOriginalTitle, "Lost"},
+                 {ColYear, "2004"},
+                 {ColGenre, "Adventure, Drama, Mystery"},
+                 {ColDirector, "Old director"},  // the page names none
+                 {ColLength, "44"},
+                 {ColRating, "80"},
+                 {ColMyRating, ""},
+                 {ColCast, "Matthew Fox (0001005~Jack Shephard)|Evangeline Lilly (0536478~Kate "
+                           "Austen)|Josh Holloway (0005375~James 'Sawyer' Ford)"},
+                 {ColMarked, "0"}}
+        << QStringList{"arrange 1"} << false;
+}
+
+void TestImdbScrape::scrapedFields()
+{
+    QFETCH(QString, id);
+    QFETCH(Cells, before);
+    QFETCH(QString, candidate);
+    QFETCH(QString, firstFile);
+    QFETCH(bool, titleByFilename);
+    QFETCH(bool, loggedIn);
+    QFETCH(bool, readMyRating);
+    QFETCH(Cells, after);
+    QFETCH(QStringList, hooks);
+    QFETCH(bool, poster);
+
+    ScriptedPrompter prompter;
+    const Sites sites = sitesOf(m_server->url());
+    ImdbConnection connection(sites, prompter);
+    if (loggedIn)
+        QCOMPARE(connection.logIn(QStringLiteral("user"), QStringLiteral("secret")),
+                 LoginResult::LoggedIn);
+    PhotoClient photos(sites);
+    MovieRow row;
+    row[ColImdbId] = id;
+    for (auto c = before.cbegin(); c != before.cend(); ++c)
+        row[size_t(c.key())] = c.value();
+    ScrapeInput in = candidate.isEmpty() ? ScrapeInput()
+                                         : adding(candidate.section(u'|', 0, 0), candidate.section(u'|', 1));
+    in.addedWithFiles = !firstFile.isEmpty();
+    in.firstFile = firstFile;
+    in.titleByFilename = titleByFilename;
+    in.titleFromPath = [](const QString &path) { return QStringLiteral("from ") + path; };
+    in.readMyRating = readMyRating;
+    QStringList calls;
+    ScrapeHooks scrapeHooks;
+    scrapeHooks.hdCheck = [&](MovieRow &) { calls << QStringLiteral("hd"); };
+    scrapeHooks.arrangeFiles = [&](MovieRow &r) { calls << QStringLiteral("arrange ") + r[ColSeries]; };
+
+    QCOMPARE(scrapeMovie(connection, photos, row, in, scrapeHooks), ScrapeOutcome::Done);
+
+    for (auto c = after.cbegin(); c != after.cend(); ++c)
+        QCOMPARE(row[size_t(c.key())], c.value());
+    QCOMPARE(calls, hooks);
+    QCOMPARE(QFile::exists(picturesFolder() + u'/' + id + QStringLiteral(".jpg")), poster);
+    QVERIFY(prompter.asked().isEmpty());
+}
+
+// The poster and the photos of the actors who have one are stored under their ids, asked for in
+// the sizes the program shows.
+void TestImdbScrape::addedMovieGetsItsPictures()
 {
     ScriptedPrompter prompter;
     const Sites sites = sitesOf(m_server->url());
@@ -100,49 +239,16 @@ void TestImdbScrape::addingAMovie()
     PhotoClient photos(sites);
     MovieRow row;
     row[ColImdbId] = QStringLiteral("0111161");
-    row[ColMarked] = QStringLiteral("1");
-    row[ColMyRating] = QStringLiteral("4");
-    int hd = 0, arranged = 0;
-    ScrapeHooks hooks;
-    hooks.hdCheck = [&](MovieRow &) { ++hd; };
-    hooks.arrangeFiles = [&](MovieRow &) { ++arranged; };
-
     QCOMPARE(scrapeMovie(connection, photos, row,
                  adding(QStringLiteral("The Shawshank Redemption"),
-                     QStringLiteral("1994 - Frank Darabont")),
-                 hooks),
+                     QStringLiteral("1994 - Frank Darabont"))),
         ScrapeOutcome::Done);
-
-    QCOMPARE(row[ColTitle], QStringLiteral("The Shawshank Redemption"));
-    QCOMPARE(row[ColOriginalTitle], QStringLiteral("The Shawshank Redemption"));
-    QCOMPARE(row[ColGenre], QStringLiteral("Crime, Drama"));
-    QCOMPARE(row[ColDirector], QStringLiteral("Frank Darabont"));
-    QCOMPARE(row[ColCountry], QStringLiteral("USA"));
-    QCOMPARE(row[ColYear], QStringLiteral("1994"));
-    QCOMPARE(row[ColLength], QStringLiteral("142"));
-    QCOMPARE(row[ColRating], QStringLiteral("93"));
-    QCOMPARE(row[ColMyRating], QStringLiteral("4"));  // own ratings not downloaded
-    QCOMPARE(row[ColCast], ShawshankCast);
-    QCOMPARE(row[ColMainLength], QStringLiteral("142"));
-    QCOMPARE(row[ColAltLength], QStringLiteral("142"));
-    QVERIFY(row[ColStoryline].startsWith(QLatin1String("Chronicles the experiences")));
-    QVERIFY(row[ColStoryline].endsWith(
-        QLatin1String("the man's unique way of dealing with his new, torturous life.")));
-    QCOMPARE(row[ColSeries], QStringLiteral("0"));
-    QCOMPARE(row[ColMarked], QStringLiteral("0"));
-    QCOMPARE(hd, 1);
-    QCOMPARE(arranged, 0);
 
     const QString pictures = picturesFolder();
     QCOMPARE(bytesOf(pictures + QStringLiteral("/0111161.jpg")),
         bytesOf(fixturePath(QStringLiteral("site/images/poster.jpg"))));
-    QStringList stored =
-        QDir(pictures + QStringLiteral("/actors")).entryList(QDir::Files, QDir::Name);
-    QStringList expected;
-    for (const QString &id : ShawshankPhotos)
-        expected << id + QStringLiteral(".jpg");
-    expected.sort();
-    QCOMPARE(stored, expected);
+    QCOMPARE(QDir(pictures + QStringLiteral("/actors")).entryList(QDir::Files, QDir::Name),
+        (QStringList{"0000209.jpg", "0000317.jpg", "0348409.jpg"}));
     QCOMPARE(bytesOf(pictures + QStringLiteral("/actors/0000209.jpg")),
         bytesOf(fixturePath(QStringLiteral("site/images/photo.jpg"))));
 
@@ -156,91 +262,6 @@ void TestImdbScrape::addingAMovie()
     QCOMPARE(
         imagePaths.value(1), QStringLiteral("/images/M/MV5BTimRobbins@@._V1._SX90_SY132_.jpg"));
     QVERIFY(prompter.asked().isEmpty());
-}
-
-void TestImdbScrape::addingWithOriginalTitleAndOwnRating()
-{
-    ScriptedPrompter prompter;
-    const Sites sites = sitesOf(m_server->url());
-    ImdbConnection connection(sites, prompter);
-    QCOMPARE(
-        connection.logIn(QStringLiteral("user"), QStringLiteral("secret")), LoginResult::LoggedIn);
-    PhotoClient photos(sites);
-    MovieRow row;
-    row[ColImdbId] = QStringLiteral("0211915");
-    ScrapeInput in =
-        adding(QString::fromUtf8("Amélie"), QStringLiteral("2001 - Jean-Pierre Jeunet"));
-    in.addedWithFiles = true;
-    in.firstFile = QStringLiteral("/movies/Amelie (2001).avi (700000000)");
-    in.titleByFilename = true;
-    in.titleFromPath = [](const QString &path) { return QStringLiteral("from ") + path; };
-    in.readMyRating = true;
-
-    QCOMPARE(scrapeMovie(connection, photos, row, in), ScrapeOutcome::Done);
-    QCOMPARE(row[ColTitle], QStringLiteral("from /movies/Amelie (2001).avi"));
-    QCOMPARE(row[ColOriginalTitle], QString::fromUtf8("Le fabuleux destin d'Amélie Poulain"));
-    QCOMPARE(row[ColYear], QStringLiteral("2001"));
-    QCOMPARE(row[ColLength], QStringLiteral("122 (120)"));
-    QCOMPARE(row[ColMainLength], QStringLiteral("122"));
-    QCOMPARE(row[ColAltLength], QStringLiteral("120"));
-    QCOMPARE(row[ColRating], QStringLiteral("85"));
-    QCOMPARE(row[ColMyRating], QStringLiteral("7"));
-    QCOMPARE(row[ColCountry], QStringLiteral("France, Germany"));
-    QCOMPARE(row[ColGenre], QStringLiteral("Comedy, Romance"));
-    QCOMPARE(row[ColStoryline],
-        QString::fromUtf8("Amélie, an innocent and naive girl in Paris, decides "
-                          "to help those around her & along the way discovers love."));
-    QCOMPARE(row[ColCast],
-        QString::fromUtf8("Audrey Tautou (0851582~Amélie Poulain)|Mathieu Kassovitz "
-                          "(0440913~Nino Quincampoix)|Rufus (0690399~Raphael Poulain)|"
-                          "André Dussollier (0245237~Narrator)"));
-
-    // Without "Title by filename" the candidate's title stays.
-    MovieRow plain;
-    plain[ColImdbId] = QStringLiteral("0211915");
-    in.titleByFilename = false;
-    QCOMPARE(scrapeMovie(connection, photos, plain, in), ScrapeOutcome::Done);
-    QCOMPARE(plain[ColTitle], QString::fromUtf8("Amélie"));
-    QVERIFY(prompter.asked().isEmpty());
-}
-
-void TestImdbScrape::updatingASeries()
-{
-    ScriptedPrompter prompter;
-    const Sites sites = sitesOf(m_server->url());
-    ImdbConnection connection(sites, prompter);
-    PhotoClient photos(sites);
-    MovieRow row;
-    row[ColTitle] = QStringLiteral("My Lost");
-    row[ColOriginalTitle] = QStringLiteral("Lost");
-    row[ColYear] = QStringLiteral("2004");
-    row[ColGenre] = QStringLiteral("Old genre");
-    row[ColDirector] = QStringLiteral("Old director");
-    row[ColMyRating] = QStringLiteral("6");
-    row[ColImdbId] = QStringLiteral("0411008");
-    row[ColMarked] = QStringLiteral("1");
-    QStringList calls;
-    ScrapeHooks hooks;
-    hooks.arrangeFiles = [&](MovieRow &r) { calls << QStringLiteral("arrange ") + r[ColSeries]; };
-    hooks.hdCheck = [&](MovieRow &) { calls << QStringLiteral("hd"); };
-
-    ScrapeInput in;
-    in.readMyRating = true;  // not logged in: the page shows no own stars
-    QCOMPARE(scrapeMovie(connection, photos, row, in, hooks), ScrapeOutcome::Done);
-    QCOMPARE(calls, QStringList{"arrange 1"});
-    QCOMPARE(row[ColTitle], QStringLiteral("My Lost"));
-    QCOMPARE(row[ColOriginalTitle], QStringLiteral("Lost"));
-    QCOMPARE(row[ColYear], QStringLiteral("2004"));
-    QCOMPARE(row[ColGenre], QStringLiteral("Adventure, Drama, Mystery"));
-    QCOMPARE(row[ColDirector], QStringLiteral("Old director"));  // the page names none
-    QCOMPARE(row[ColLength], QStringLiteral("44"));
-    QCOMPARE(row[ColRating], QStringLiteral("80"));
-    QCOMPARE(row[ColMyRating], QString());
-    QCOMPARE(row[ColCast],
-        QStringLiteral("Matthew Fox (0001005~Jack Shephard)|Evangeline Lilly "
-                       "(0536478~Kate Austen)|Josh Holloway (0005375~James 'Sawyer' Ford)"));
-    QCOMPARE(row[ColMarked], QStringLiteral("0"));
-    QVERIFY(!QFile::exists(picturesFolder() + QStringLiteral("/0411008.jpg")));
 }
 
 void TestImdbScrape::picturesAreNeverReplaced()
@@ -303,17 +324,24 @@ void TestImdbScrape::creditsAbortedKeepsTheMovie()
     QCOMPARE(prompter.captions(), QStringList{"Downloading data"});
 }
 
+void TestImdbScrape::idThatIsNotDigits_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::newRow("a path") << "01/../1";
+    QTest::newRow("empty") << "";
+    QTest::newRow("with its tt") << "tt0111161";
+}
+
 void TestImdbScrape::idThatIsNotDigits()
 {
+    QFETCH(QString, id);
     ScriptedPrompter prompter;
     const Sites sites = sitesOf(m_server->url());
     ImdbConnection connection(sites, prompter);
     PhotoClient photos(sites);
-    for (const QString &id : {QStringLiteral("01/../1"), QString(), QStringLiteral("tt0111161")}) {
-        MovieRow row;
-        row[ColImdbId] = id;
-        QCOMPARE(scrapeMovie(connection, photos, row, ScrapeInput()), ScrapeOutcome::InvalidId);
-    }
+    MovieRow row;
+    row[ColImdbId] = id;
+    QCOMPARE(scrapeMovie(connection, photos, row, ScrapeInput()), ScrapeOutcome::InvalidId);
     QVERIFY(m_server->requests().isEmpty());
 }
 

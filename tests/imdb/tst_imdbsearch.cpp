@@ -1,6 +1,6 @@
 #include "common/testmain.h"
 #include "imdb/searchanswer.h"
-#include "imdb/titlesearch.h"
+#include "retrieval/titlesearch.h"
 #include "sitepages.h"
 
 #include <QTest>
@@ -208,7 +208,7 @@ void TestImdbSearch::answerIntoFoundRow()
     for (int s = 0; s < FoundSlotCount; ++s)
         rows.setCell(slotTitleColumn(s), 1, QStringLiteral("old"));
 
-    imdb::writeAnswer(rows, 1,
+    retrieval::writeAnswer(rows, 1,
         imdb::parseSearchAnswer(
             searchList({entity("0078748", "Alien", withDirector("1979", "Ridley Scott"))})));
     QCOMPARE(rows.cell(slotTitleColumn(0), 1), QStringLiteral("Alien"));
@@ -228,11 +228,11 @@ void TestImdbSearch::nextResultsOnFoundRow()
             withDirector("1990", "Director Name"));
     FoundRows rows;
     rows.append(QStringLiteral("Movie"), QString());
-    imdb::writeAnswer(rows, 1, imdb::parseSearchAnswer(searchList(six)));
+    retrieval::writeAnswer(rows, 1, imdb::parseSearchAnswer(searchList(six)));
     rows.setCell(FoundChosenSlot, 1, QStringLiteral("3"));
     QVERIFY(!rows.cell(FoundRest, 1).isEmpty());
 
-    QVERIFY(!imdb::showNextResults(rows, 1));
+    QVERIFY(!retrieval::showNextResults(rows, 1));
     QCOMPARE(rows.cell(slotTitleColumn(0), 1), QStringLiteral("Movie 5"));
     QCOMPARE(rows.cell(slotIdColumn(1), 1), QStringLiteral("0000006"));
     QCOMPARE(rows.cell(slotTitleColumn(2), 1), QString());
@@ -241,7 +241,7 @@ void TestImdbSearch::nextResultsOnFoundRow()
     QCOMPARE(rows.cell(FoundRest, 1), QString());
 
     // Nothing left: the slots empty out.
-    QVERIFY(!imdb::showNextResults(rows, 1));
+    QVERIFY(!retrieval::showNextResults(rows, 1));
     QCOMPARE(rows.cell(slotTitleColumn(0), 1), QString());
 }
 

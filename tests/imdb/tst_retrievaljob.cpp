@@ -2,9 +2,9 @@
 #include "common/siteserver.h"
 #include "common/testenv.h"
 #include "common/testmain.h"
-#include "imdb/headlesshost.h"
-#include "imdb/retrievaljob.h"
-#include "intake/addbatch.h"
+#include "retrieval/headlesshost.h"
+#include "retrieval/retrievaljob.h"
+#include "retrieval/addbatch.h"
 #include "intake/titlematching.h"
 
 #include <QDir>
@@ -17,6 +17,7 @@
 #include <memory>
 
 using namespace imdb;
+using namespace retrieval;
 
 namespace {
 
@@ -42,7 +43,7 @@ struct Fixture
     // Movies already in the list: "id|title".
     void listHolds(const QStringList &movies)
     {
-        host.model().reset([&](MovieTable &t) {
+        host.movies().reset([&](MovieTable &t) {
             for (const QString &m : movies) {
                 const int r = t.appendMovie();
                 t.setCell(ColTitle, r, m.section(u'|', 1));
@@ -73,17 +74,14 @@ struct Fixture
         return run(add);
     }
 
-    // "id<TAB>file names" of every movie, by id.
+    // "id<TAB>files cell" of every movie, by id, the folder of the files left out of the cell.
     QStringList movies() const
     {
         QStringList out;
         const MovieTable &t = host.table();
-        for (int r = 1; r <= t.movieCount(); ++r) {
-            QStringList names;
-            for (const QString &item : splitFilesCell(t.cell(ColFiles, r)))
-                names << QFileInfo(FileItem::parse(item).path).fileName();
-            out << t.cell(ColImdbId, r) + u'\t' + names.join(u',');
-        }
+        for (int r = 1; r <= t.movieCount(); ++r)
+            out << t.cell(ColImdbId, r) + u'\t'
+                       + QString(t.cell(ColFiles, r)).remove(folder.path() + u'/');
         out.sort();
         return out;
     }
@@ -167,23 +165,23 @@ void TestRetrievalJob::adding_data()
 
     QTest::newRow("two files that resolve to one id make one movie")
         << QStringList() << QStringList{"Sample Movie 001 CD1.avi", "Sample Movie 001 CD2.avi"}
-        << QStringList{"9900001\tSample Movie 001 CD1.avi,Sample Movie 001 CD2.avi"}
+        << QStringList{"9900001\tSample Movie 001 CD1.avi (1000)|Sample Movie 001 CD2.avi (1000)|"}
         << QStringList{"/title/tt9900001/"};
     QTest::newRow("a movie in the list takes the file, nothing is downloaded")
         << QStringList{"9900002|Sample Movie 002"} << QStringList{"Sample Movie 002.avi"}
-        << QStringList{"9900002\tSample Movie 002.avi"} << QStringList();
+        << QStringList{"9900002\tSample Movie 002.avi (1000)|"} << QStringList();
     QTest::newRow("rows below with the same found movie join it")
         << QStringList{"9900003|Sample Movie 003"}
         << QStringList{"Sample Movie 003 a.avi", "Sample Movie 003 b.avi"}
-        << QStringList{"9900003\tSample Movie 003 a.avi,Sample Movie 003 b.avi"} << QStringList();
+        << QStringList{"9900003\tSample Movie 003 a.avi (1000)|Sample Movie 003 b.avi (1000)|"} << QStringList();
     QTest::newRow("merged and new in one job")
         << QStringList{"9900004|Sample Movie 004"}
         << QStringList{"Sample Movie 004.avi", "Sample Movie 005.avi"}
-        << QStringList{"9900004\tSample Movie 004.avi", "9900005\tSample Movie 005.avi"}
+        << QStringList{"9900004\tSample Movie 004.avi (1000)|", "9900005\tSample Movie 005.avi (1000)|"}
         << QStringList{"/title/tt9900005/"};
     QTest::newRow("a file without a found movie adds nothing")
         << QStringList() << QStringList{"Nothing of the kind.avi", "Sample Movie 006.avi"}
-        << QStringList{"9900006\tSample Movie 006.avi"} << QStringList{"/title/tt9900006/"};
+        << QStringList{"9900006\tSample Movie 006.avi (1000)|"} << QStringList{"/title/tt9900006/"};
 }
 
 void TestRetrievalJob::adding()
@@ -227,10 +225,10 @@ void TestRetrievalJob::titlePageFailure_data()
 
     QTest::newRow("ignore: the next movie is still added")
         << int(Prompter::Answer::Ignore)
-        << QStringList{"9900007\tSample Movie 007.avi", "9900009\tSample Movie 009.avi"}
+        << QStringList{"9900007\tSample Movie 007.avi (1000)|", "9900009\tSample Movie 009.avi (1000)|"}
         << QStringList();
     QTest::newRow("abort: the job ends, the rest waits in the window")
-        << int(Prompter::Answer::Abort) << QStringList{"9900007\tSample Movie 007.avi"}
+        << int(Prompter::Answer::Abort) << QStringList{"9900007\tSample Movie 007.avi (1000)|"}
         << QStringList{"Sample Movie 009"};
 }
 
@@ -297,7 +295,7 @@ void TestRetrievalJob::updating()
     // Titles in reverse order of the ids, so that the final sort moves every row.
     f.listHolds({"9900011|D", "9900012|C", "9900013|B", "9900014|A"});
     for (int r : marked)
-        f.host.model().editRow(r, [r](MovieTable &t) { t.setMarked(r, true); });
+        f.host.movies().editRow(r, [r](MovieTable &t) { t.setMarked(r, true); });
     if (!failing.isEmpty()) {
         QVERIFY(m_server->configure(QStringLiteral("fail500=1000&fail_path=/title/tt%1/").arg(failing)));
         f.prompter.answer(Prompter::Answer::Ignore);

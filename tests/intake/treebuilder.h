@@ -55,6 +55,16 @@ inline QStringList foundLines(const FoundRows &rows)
     return lines;
 }
 
+// The rows that still wait for their search, by number.
+inline QList<int> waitingRows(const FoundRows &rows)
+{
+    QList<int> waiting;
+    for (int r = 1; r <= rows.count(); ++r)
+        if (rows.cell(FoundPending, r) == QLatin1String("1"))
+            waiting << r;
+    return waiting;
+}
+
 // "name<TAB>movie title or ignored<TAB>path" of every skipped-file record.
 inline QStringList skippedLines(const FoundRows &rows)
 {

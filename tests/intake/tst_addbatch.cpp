@@ -1,10 +1,10 @@
 #include "common/scriptedprompter.h"
 #include "common/testenv.h"
 #include "common/testmain.h"
-#include "imdb/headlesshost.h"
+#include "retrieval/headlesshost.h"
 #include "imdb/searchanswer.h"
-#include "imdb/titlesearch.h"
-#include "intake/addbatch.h"
+#include "retrieval/titlesearch.h"
+#include "retrieval/addbatch.h"
 #include "intake/ignorelist.h"
 #include "model/sidefiles.h"
 #include "treebuilder.h"
@@ -22,7 +22,7 @@ struct Batch
     // A movie "title" holding the files (paths relative to the tree).
     void movie(const QString &title, const QStringList &files)
     {
-        host.model().reset([&](MovieTable &t) {
+        host.movies().reset([&](MovieTable &t) {
             const int r = t.appendMovie();
             t.setCell(ColTitle, r, title);
             t.setCell(ColImdbId, r, QString::number(1000000 + r));
@@ -34,7 +34,7 @@ struct Batch
     }
     void ignore(const QString &relative)
     {
-        IgnoreList::Ignorovat(host.document(), tree.path(relative));
+        IgnoreList::add(host.document(), tree.path(relative));
     }
 
     TestHome home;
@@ -155,7 +155,7 @@ void TestAddBatch::report()
         int left = unIgnore;
         for (const SkippedFile &s : records) {
             if (s.ignored && left-- > 0)
-                IgnoreList::Neignorovat(b.host.document(), s.path);
+                IgnoreList::remove(b.host.document(), s.path);
         }
         return unIgnore;
     });
@@ -270,8 +270,9 @@ void TestAddBatch::deleting()
     for (const QString &r : removed)
         expected << b.tree.path(r + QStringLiteral(".avi"));
     QCOMPARE(b.batch.rows().removedFiles, expected);
-    // The rows left still wait for their search, and only they.
-    QCOMPARE(b.batch.rows().pendingCount, int(left.size()));
+    // The rows left still wait for their search, and only they: the search counts them.
+    QCOMPARE(waitingRows(b.batch.rows()).size(), left.size());
+    QCOMPARE(b.batch.searchTotal(), int(left.size()));
     QCOMPARE(b.batch.rows().markedRowCount(), 0);
 }
 
@@ -316,7 +317,8 @@ void TestAddBatch::singleSearchNeedsTextOrSearchedBatch()
     QCOMPARE(b.batch.count(), 1);
     QCOMPARE(b.batch.rows().cell(FoundFile, 1), QString());
     QCOMPARE(b.batch.rows().cell(FoundItem, 1), QString());
-    QCOMPARE(b.batch.rows().pendingCount, 0);
+    QVERIFY(waitingRows(b.batch.rows()).isEmpty());
+    QCOMPARE(b.batch.searchTotal(), 0);
     QVERIFY(!b.batch.firstRowHasFileTitle());
     QCOMPARE(b.batch.currentRow(), 1);
 }
@@ -328,7 +330,7 @@ void TestAddBatch::nextResults()
     QCOMPARE(b.batch.intake({b.tree.root()}, {}, {}, false), AddBatch::IntakeResult::Search);
     b.batch.beginSearchAll();
     // Six entities, the second a video game: the answer fills four slots and keeps one more.
-    imdb::writeAnswer(b.batch.rows(), 1,
+    retrieval::writeAnswer(b.batch.rows(), 1,
                       imdb::parseSearchAnswer(readFixture(QStringLiteral("site/search/shawshank.xml"))));
     b.batch.chooseSlot(2);
     QCOMPARE(b.batch.rows().cell(FoundMovie, 1), QStringLiteral("The Shawshank Redemption: Cast Interviews"));

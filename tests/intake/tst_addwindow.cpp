@@ -2,14 +2,15 @@
 #include "common/siteserver.h"
 #include "common/testenv.h"
 #include "common/testmain.h"
+#include "common/markinggestures.h"
 #include "common/modalanswerer.h"
-#include "imdb/headlesshost.h"
+#include "retrieval/headlesshost.h"
 #include "imdb/widgets/loginwindow.h"
-#include "imdb/widgets/retrievalwindow.h"
-#include "intake/addbatch.h"
+#include "retrieval/widgets/retrievalwindow.h"
+#include "retrieval/addbatch.h"
 #include "intake/titlematching.h"
-#include "intake/widgets/addcontroller.h"
-#include "intake/widgets/addwindow.h"
+#include "retrieval/widgets/addcontroller.h"
+#include "retrieval/widgets/addwindow.h"
 #include "model/listfile.h"
 #include "model/sidefiles.h"
 #include "model/widgets/progresswindows.h"
@@ -30,6 +31,7 @@
 #include <memory>
 
 using namespace imdb;
+using namespace retrieval;
 
 namespace {
 
@@ -114,7 +116,7 @@ struct Window
 
 QColor similarityColour(const QString &fileTitle, const QString &foundTitle)
 {
-    return TitleMatching::coloursFor(TitleMatching::Shoda(fileTitle, foundTitle)).cell;
+    return TitleMatching::coloursFor(TitleMatching::similarity(fileTitle, foundTitle)).cell;
 }
 
 QString sample(int n)
@@ -143,7 +145,9 @@ private slots:
     void controlsAtStartAndKeys();
     void seriesMode();
     void loginBeforeUpdate();
+    void markingGestures_data();
     void markingGestures();
+    void rightKeyHeldKeepsTheRow();
 
 private:
     std::unique_ptr<SiteServer> m_server;
@@ -198,7 +202,6 @@ void TestAddWindow::folderOfPartsAndDisc()
     QCOMPARE(win.cellColour(2), QColor(Qt::white));
     QCOMPARE(win.cellColour(3), TitleMatching::ExactColour);
     QCOMPARE(win.w->grid()->currentIndex().row(), 0);
-    QVERIFY(win.w->isEnabled());
     QVERIFY(win.w->addButton()->isEnabled());
     QVERIFY(win.w->deleteButton()->isEnabled());
     QVERIFY(!win.w->slotButton(0)->isEnabled());
@@ -299,7 +302,9 @@ void TestAddWindow::suspendAndContinue()
     QCOMPARE(progress->progressBar()->value(), 40);
     QCOMPARE(progress->progressState(), ProgressState::Paused);
     QCOMPARE(progress->statusLabel()->text(), QStringLiteral("Retrieving data about movie 2 of 5 in progress"));
-    QVERIFY(!win.w->isEnabled());
+    // The add window waits for the job: its controls are greyed.
+    QVERIFY(!win.w->searchEdit()->isEnabled());
+    QVERIFY(!win.w->closeButton()->isEnabled());
     QVERIFY(finished.isEmpty());
 
     disconnect(&job, &RetrievalJob::itemStarted, this, nullptr);
@@ -311,7 +316,7 @@ void TestAddWindow::suspendAndContinue()
         QVERIFY(!progress->isVisible());
         QCOMPARE(win.host.table().movieCount(), 2);
         QCOMPARE(win.controller->batch().count(), 3);
-        QVERIFY(win.w->isEnabled());
+        QVERIFY(win.w->searchEdit()->isEnabled());
         QVERIFY(win.w->addButton()->isEnabled());
         QVERIFY(!job.isRunning());
         return;
@@ -326,7 +331,7 @@ void TestAddWindow::suspendAndContinue()
     QVERIFY(!progress->isVisible());
     QVERIFY(win.controller->batch().isEmpty());
     QVERIFY(win.w->isVisible());
-    QVERIFY(win.w->isEnabled());
+    QVERIFY(win.w->searchEdit()->isEnabled());  // ready for the next title
     QVERIFY(!win.w->addButton()->isEnabled());
 }
 
@@ -358,7 +363,6 @@ void TestAddWindow::interruptLeavesRemainingRows()
     QCOMPARE(win.host.table().movieCount(), 2);
     QCOMPARE(win.fileColumn(), (QStringList{sample(33), sample(34), sample(35)}));
     QVERIFY(win.w->isVisible());
-    QVERIFY(win.w->isEnabled());
     QVERIFY(win.w->addButton()->isEnabled());
     QVERIFY(!win.controller->job().abortRequested());
 }
@@ -601,7 +605,54 @@ void TestAddWindow::loginBeforeUpdate()
     QVERIFY(win.host.mainWindowEnabled);
 }
 
+// The marking gestures on four rows that found nothing (steps as playMarkingGesture reads
+// them). A marked row shows the mark colour, and the selected row's text turns red while it is
+// marked.
+void TestAddWindow::markingGestures_data()
+{
+    QTest::addColumn<QString>("before");  // marks of rows 1 to 4 first
+    QTest::addColumn<QString>("gesture");
+    QTest::addColumn<QString>("marks");
+    QTest::newRow("a right drag marks every row passed") << "0000" << "R1 M3 U3" << "1110";
+    QTest::newRow("a right drag from a marked row unmarks") << "1110" << "R2 M3 U3" << "1000";
+    QTest::newRow("Ctrl+A marks every row") << "0000" << "^A" << "1111";
+    QTest::newRow("Ctrl+Q unmarks every row") << "1010" << "^Q" << "0000";
+    QTest::newRow("Insert toggles the selected row once however long it is held")
+        << "0000" << "I4" << "0001";
+    QTest::newRow("Insert on a marked row unmarks it") << "0101" << "I4" << "0100";
+}
+
 void TestAddWindow::markingGestures()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, gesture);
+    QFETCH(QString, marks);
+    TreeBuilder tree;
+    for (int n = 1; n <= 4; ++n)
+        tree.file(QStringLiteral("Unknown %1.avi").arg(n));
+    Window win;
+    QVERIFY(win.showWindow());
+    QVERIFY(win.searchFolder(tree.root()));
+    QTableView *grid = win.w->grid();
+    AddBatch &batch = win.controller->batch();
+    for (int r = 1; r <= before.size(); ++r)
+        batch.setMark(r, before.at(r - 1) == u'1');
+    grid->setFocus();
+
+    QVERIFY(playMarkingGesture(grid, 0, gesture));
+
+    QString shown;
+    for (int r = 1; r <= batch.count(); ++r) {
+        shown += batch.rows().cell(FoundMarked, r);
+        QCOMPARE(win.cellColour(r), marks.at(r - 1) == u'1' ? TitleMatching::MarkColour : QColor(Qt::white));
+    }
+    QCOMPARE(shown, marks);
+    const bool currentMarked = marks.at(batch.currentRow() - 1) == u'1';
+    QCOMPARE(batch.rows().selectionTextColour == TitleMatching::MarkedTextColour, currentMarked);
+}
+
+// While Right is held, the selected row stays where it is.
+void TestAddWindow::rightKeyHeldKeepsTheRow()
 {
     TreeBuilder tree;
     for (int n = 1; n <= 4; ++n)
@@ -610,47 +661,8 @@ void TestAddWindow::markingGestures()
     QVERIFY(win.showWindow());
     QVERIFY(win.searchFolder(tree.root()));
     QTableView *grid = win.w->grid();
-    const FoundRows &rows = win.controller->batch().rows();
-    const auto marks = [&rows] {
-        QString m;
-        for (int r = 1; r <= rows.count(); ++r)
-            m += rows.cell(FoundMarked, r);
-        return m;
-    };
-    const auto centre = [grid](int row) {
-        return grid->visualRect(grid->model()->index(row - 1, 0)).center();
-    };
-
-    // A right press marks, and the drag gives every row passed the same state.
-    QTest::mousePress(grid->viewport(), Qt::RightButton, {}, centre(1));
-    QTest::mouseMove(grid->viewport(), centre(3));
-    QTest::mouseRelease(grid->viewport(), Qt::RightButton, {}, centre(3));
-    QCOMPARE(marks(), QStringLiteral("1110"));
-    // Starting on a marked row, the drag unmarks.
-    QTest::mousePress(grid->viewport(), Qt::RightButton, {}, centre(2));
-    QTest::mouseMove(grid->viewport(), centre(3));
-    QTest::mouseRelease(grid->viewport(), Qt::RightButton, {}, centre(3));
-    QCOMPARE(marks(), QStringLiteral("1000"));
-    QCOMPARE(win.cellColour(1), TitleMatching::MarkColour);
-    QCOMPARE(win.cellColour(2), QColor(Qt::white));
-
-    // Ctrl+A marks every row and turns the selection text red; Ctrl+Q unmarks them.
     grid->setFocus();
-    QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier);
-    QCOMPARE(marks(), QStringLiteral("1111"));
-    QCOMPARE(rows.selectionTextColour, TitleMatching::MarkedTextColour);
-    QTest::keyClick(grid, Qt::Key_Q, Qt::ControlModifier);
-    QCOMPARE(marks(), QStringLiteral("0000"));
-    QCOMPARE(win.cellColour(1), QColor(Qt::white));
-
-    // Insert toggles the selected row once however long it is held.
     grid->setCurrentIndex(grid->model()->index(3, 0));
-    QTest::keyPress(grid, Qt::Key_Insert);
-    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Insert, Qt::NoModifier, QString(), true);
-    QApplication::sendEvent(grid, &repeat);
-    QTest::keyRelease(grid, Qt::Key_Insert);
-    QCOMPARE(marks(), QStringLiteral("0001"));
-    // While Right is held, the selected row stays where it is.
     QTest::keyPress(grid, Qt::Key_Right);
     QTest::keyClick(grid, Qt::Key_Up);
     QCOMPARE(grid->currentIndex().row(), 3);

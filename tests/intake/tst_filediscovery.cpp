@@ -37,13 +37,13 @@ QStringList rooted(const QStringList &lines, const QString &root)
     return out;
 }
 
-// The add window's walk with the usual switches: look in the list, check the folder.
+// The add window's walk, by default with its usual options: look in the list, check the folder.
 void walk(FoundRows &found, const QString &folder, const MovieTable *list = nullptr,
-          const QStringList &ignored = {}, bool checkFolder = true, bool doNotLookInList = false,
+          const QStringList &ignored = {},
+          FolderScanOptions options = {.offerListedFiles = false, .checkIgnoredFolders = true},
           const QString &pattern = All)
 {
-    FileDiscovery(found, list, ignored)
-        .Hledani_souboru(folder, pattern, doNotLookInList, checkFolder, VideoExtensions::builtIn());
+    FileDiscovery(found, list, ignored).scanFolder(folder, pattern, VideoExtensions::builtIn(), options);
 }
 
 // Drops the effective user id to "nobody" for the life of the object, so that permissions
@@ -129,7 +129,7 @@ void TestFileDiscovery::ordinaryFiles()
         QCOMPARE(found.cell(FoundPending, r), QString("1"));
         QCOMPARE(found.cell(FoundMarked, r), QString("0"));
     }
-    QCOMPARE(found.pendingCount, 7);
+    QCOMPARE(waitingRows(found), (QList<int>{1, 2, 3, 4, 5, 6, 7}));
     QCOMPARE(found.presentCount + found.ignoredCount, 0);
     QVERIFY(found.skipped.isEmpty());
 
@@ -255,7 +255,7 @@ void TestFileDiscovery::ignoredFolderAndDvd()
     const QString one = t.file("DVDs/One/VIDEO_TS/VIDEO_TS.IFO", 4);
     t.file("DVDs/Two/VIDEO_TS/VIDEO_TS.IFO", 5);
     // Entries as the add window and the Found files window make them: folders and item keys.
-    const QStringList ignored{t.path("Skip"), FileDiscovery::Odstranit_DVD_soubor(one)};
+    const QStringList ignored{t.path("Skip"), FileDiscovery::itemKey(one)};
 
     FoundRows found;
     walk(found, t.root(), nullptr, ignored);
@@ -317,7 +317,8 @@ void TestFileDiscovery::ignoreChecks()
     t.file("Top/Sub/BDMV/STREAM/00001.m2ts", 4);
 
     FoundRows found;
-    walk(found, t.path(start), nullptr, rooted(ignored, t.root()), checkFolder);
+    walk(found, t.path(start), nullptr, rooted(ignored, t.root()),
+         {.offerListedFiles = false, .checkIgnoredFolders = checkFolder});
     QCOMPARE(foundLines(found), rooted(rows, t.root()));
     QCOMPARE(skippedLines(found), rooted(skipped, t.root()));
     QCOMPARE(found.ignoredCount, ignoredCount);
@@ -326,7 +327,7 @@ void TestFileDiscovery::ignoreChecks()
 void TestFileDiscovery::alreadyInList_data()
 {
     QTest::addColumn<QStringList>("cells");  // files cells of movies "First", "Second"
-    QTest::addColumn<bool>("doNotLookInList");
+    QTest::addColumn<bool>("offerListedFiles");
     QTest::addColumn<QStringList>("rows");
     QTest::addColumn<QStringList>("skipped");
 
@@ -367,7 +368,7 @@ void TestFileDiscovery::alreadyInList_data()
 void TestFileDiscovery::alreadyInList()
 {
     QFETCH(QStringList, cells);
-    QFETCH(bool, doNotLookInList);
+    QFETCH(bool, offerListedFiles);
     QFETCH(QStringList, rows);
     QFETCH(QStringList, skipped);
     TreeBuilder t;
@@ -381,7 +382,8 @@ void TestFileDiscovery::alreadyInList()
     int present = 0;
     for (const char *folder : {"Movies", "Discs"}) {
         FoundRows found;
-        walk(found, t.path(folder), &list, {}, true, doNotLookInList);
+        walk(found, t.path(folder), &list, {},
+             {.offerListedFiles = offerListedFiles, .checkIgnoredFolders = true});
         gotRows << foundLines(found);
         gotSkipped << skippedLines(found);
         present += found.presentCount;
@@ -433,7 +435,7 @@ void TestFileDiscovery::noSecondRowForTheSameFile()
     QCOMPARE(first.size(), 3);
     walk(found, t.root());
     QCOMPARE(foundLines(found), first);
-    QCOMPARE(found.pendingCount, 3);
+    QCOMPARE(waitingRows(found), (QList<int>{1, 2, 3}));  // every row once
 
     // A row that the user deleted can be found again.
     found.remove(1);
@@ -525,7 +527,7 @@ void TestFileDiscovery::namePatterns()
     for (const char *n : {"Alien.avi", "ALIENS.mkv", "Heat.mkv", "heat.mkv", "[Rip] Heat.mp4", "Heat.txt"})
         t.file(n);
     FoundRows found;
-    walk(found, t.root(), nullptr, {}, true, false, pattern);
+    walk(found, t.root(), nullptr, {}, {.offerListedFiles = false, .checkIgnoredFolders = true}, pattern);
     QStringList got;
     for (int r = 1; r <= found.count(); ++r)
         got << found.cell(FoundFile, r);
@@ -597,7 +599,7 @@ void TestFileDiscovery::singleFileIntake()
     const MovieTable list = listOf({"Listed"}, {listed ? item(path, 1) + '|' : QString()});
 
     FoundRows found;
-    found.removedFiles = QStringList{FileDiscovery::Odstranit_DVD_soubor(path)};
+    found.removedFiles = QStringList{FileDiscovery::itemKey(path)};
     FileDiscovery d(found, &list, {path});  // single files get no ignore check
     d.addSingleFile(path, filter, VideoExtensions::fromUserText(box));
     QCOMPARE(foundLines(found), rooted(rows, t.root()));
@@ -629,8 +631,8 @@ void TestFileDiscovery::foundFilesWalk()
     FileDiscovery d(found, &list, {ignoredFile, t.path("M/Skipped")});
 
     QVector<FoundFileRow> rows;
-    d.Prohledat_slozku(t.path("M"), rows);
-    d.Prohledat_slozku(t.path("M/DVD"), rows);  // monitored folders may overlap
+    d.scanMonitoredFolder(t.path("M"), rows);
+    d.scanMonitoredFolder(t.path("M/DVD"), rows);  // monitored folders may overlap
     const QString r = t.root();
     const QVector<FoundFileRow> expected{
         {"Alien", ".avi", r + "/M/"},
@@ -653,14 +655,14 @@ void TestFileDiscovery::sizes()
     t.file("F/.dotfile", 7);            // a hidden file counts
     t.file("F/.dotfolder/c.bin", 1000);  // a hidden folder does not
     t.folder("F/empty");
-    QCOMPARE(FileDiscovery::Velikost_slozky(t.path("F")), quint64(6'000'000'008));
-    QCOMPARE(FileDiscovery::Velikost_slozky(t.path("F/")), quint64(6'000'000'008));
-    QCOMPARE(FileDiscovery::Velikost_slozky(t.path("F/empty")), quint64(0));
-    QCOMPARE(FileDiscovery::Velikost_slozky(t.path("missing")), quint64(0));
-    QCOMPARE(FileDiscovery::Velikost_slozky(t.path("F/a.bin")), quint64(0));
-    QCOMPARE(FileDiscovery::Velikost_souboru(t.path("F/a.bin")), QString("3000000000"));
-    QCOMPARE(FileDiscovery::Velikost_souboru(t.path("F/missing.bin")), QString("0"));
-    QCOMPARE(FileDiscovery::Velikost_souboru(t.path("F/sub")), QString("0"));
+    QCOMPARE(FileDiscovery::folderSizeBytes(t.path("F")), qint64(6'000'000'008));
+    QCOMPARE(FileDiscovery::folderSizeBytes(t.path("F/")), qint64(6'000'000'008));
+    QCOMPARE(FileDiscovery::folderSizeBytes(t.path("F/empty")), qint64(0));
+    QCOMPARE(FileDiscovery::folderSizeBytes(t.path("missing")), qint64(0));
+    QCOMPARE(FileDiscovery::folderSizeBytes(t.path("F/a.bin")), qint64(0));
+    QCOMPARE(FileDiscovery::fileSizeBytes(t.path("F/a.bin")), qint64(3'000'000'000));
+    QCOMPARE(FileDiscovery::fileSizeBytes(t.path("F/missing.bin")), qint64(0));
+    QCOMPARE(FileDiscovery::fileSizeBytes(t.path("F/sub")), qint64(0));
 }
 
 void TestFileDiscovery::pathHelpers_data()
@@ -674,11 +676,11 @@ void TestFileDiscovery::pathHelpers_data()
     QTest::newRow("key of a longer name") << "key" << "/m/MYVIDEO_TS.IFO" << "/m/MYVIDEO_TS.IFO";
     QTest::newRow("key of a file") << "key" << "/m/Alien (1979).avi" << "/m/Alien (1979).avi";
     QTest::newRow("key of a disc") << "key" << "/m/Film/BDMV" << "/m/Film/BDMV";
-    QTest::newRow("DVD folder") << "isdvd" << "/m/Film/VIDEO_TS/" << "1";
-    QTest::newRow("DVD folder without separator") << "isdvd" << "/m/Film/VIDEO_TS" << "1";
-    QTest::newRow("movie folder") << "isdvd" << "/m/Film/" << "0";
-    QTest::newRow("DVD folder compares with case") << "isdvd" << "/m/Film/video_ts/" << "0";
-    QTest::newRow("longer folder name") << "isdvd" << "/m/MYVIDEO_TS/" << "0";
+    QTest::newRow("DVD folder") << "isvideots" << "/m/Film/VIDEO_TS/" << "1";
+    QTest::newRow("DVD folder without separator") << "isvideots" << "/m/Film/VIDEO_TS" << "1";
+    QTest::newRow("movie folder") << "isvideots" << "/m/Film/" << "0";
+    QTest::newRow("DVD folder compares with case") << "isvideots" << "/m/Film/video_ts/" << "0";
+    QTest::newRow("longer folder name") << "isvideots" << "/m/MYVIDEO_TS/" << "0";
     QTest::newRow("strip DVD folder") << "strip" << "/m/Film/VIDEO_TS/" << "/m/Film";
     QTest::newRow("strip other folder") << "strip" << "/m/Film/" << "/m/Film/";
     QTest::newRow("strip longer folder name") << "strip" << "/m/MYVIDEO_TS/" << "/m/MYVIDEO_TS/";
@@ -694,11 +696,11 @@ void TestFileDiscovery::pathHelpers()
     QFETCH(QString, expected);
     QString got;
     if (fn == "key")
-        got = FileDiscovery::Odstranit_DVD_soubor(input);
-    else if (fn == "isdvd")
-        got = FileDiscovery::Je_DVD(input) ? "1" : "0";
+        got = FileDiscovery::itemKey(input);
+    else if (fn == "isvideots")
+        got = FileDiscovery::isVideoTsFolder(input) ? "1" : "0";
     else if (fn == "strip")
-        got = FileDiscovery::Odstranit_DVD_slozku(input);
+        got = FileDiscovery::withoutVideoTsFolder(input);
     else
         got = FileDiscovery::dvdTitle(input);
     QCOMPARE(got, expected);
@@ -707,11 +709,11 @@ void TestFileDiscovery::pathHelpers()
 void TestFileDiscovery::ignoreListMatch()
 {
     const QStringList list{"/m/a.avi", "/m/Film/VIDEO_TS"};
-    QVERIFY(Ignorovano("/m/a.avi", list));
-    QVERIFY(!Ignorovano("/m/A.avi", list));
-    QVERIFY(!Ignorovano("/m", list));
-    QVERIFY(!Ignorovano("/m/a.avi ", list));
-    QVERIFY(Ignorovano("/m/Film/VIDEO_TS", QSet<QString>(list.cbegin(), list.cend())));
+    QVERIFY(isIgnored("/m/a.avi", list));
+    QVERIFY(!isIgnored("/m/A.avi", list));
+    QVERIFY(!isIgnored("/m", list));
+    QVERIFY(!isIgnored("/m/a.avi ", list));
+    QVERIFY(isIgnored("/m/Film/VIDEO_TS", QSet<QString>(list.cbegin(), list.cend())));
 }
 
 RK_TEST_CLASS(TestFileDiscovery);

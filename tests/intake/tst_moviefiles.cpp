@@ -1,4 +1,4 @@
-#include "browse/movietablemodel.h"
+#include "model/movielist.h"
 #include "common/scriptedprompter.h"
 #include "common/testenv.h"
 #include "common/testmain.h"
@@ -16,14 +16,21 @@ const qint64 MB = 1000000;
 // The IMDb id of the movie that List puts into row r.
 QString idOf(int r) { return QStringLiteral("%1").arg(r, 7, 10, QChar(u'0')); }
 
-// The view calls that removal makes, in order.
-class RecordingView : public DocumentView
+// What a window would show: whether the filter is on and which movie it made current, and
+// whether the movie controls are enabled.
+class ShownView : public DocumentView
 {
 public:
-    QStringList calls;
-    void filterOff() override { calls << QStringLiteral("filterOff"); }
-    void filterOnAndReselect(const QString &id, int) override { calls << QStringLiteral("filterOn ") + id; }
-    void disableMovieControls() override { calls << QStringLiteral("disable"); }
+    bool filterOn = true;
+    QString currentId;
+    bool movieControls = true;
+    void filterOff() override { filterOn = false; }
+    void filterOnAndReselect(const QString &id, int) override
+    {
+        filterOn = true;
+        currentId = id;
+    }
+    void disableMovieControls() override { movieControls = false; }
     int currentRow() const override { return current; }
     int current = 0;
 };
@@ -32,15 +39,15 @@ public:
 struct List
 {
     TestHome home;
-    MovieTableModel model;
+    MovieList movies;
     Settings settings;
     ScriptedPrompter prompter;
-    RecordingView view;
-    ListDocument document{model, settings, prompter, view, home.path()};
+    ShownView view;
+    ListDocument document{movies, settings, prompter, view, home.path()};
 
     explicit List(const QStringList &files = {}, const QList<bool> &series = {})
     {
-        model.reset([&](MovieTable &t) {
+        movies.reset([&](MovieTable &t) {
             for (int i = 0; i < files.size(); ++i) {
                 const int r = t.appendMovie();
                 t.setCell(ColTitle, r, QStringLiteral("Movie %1").arg(r));
@@ -65,18 +72,16 @@ class TestMovieFiles : public QObject
 private slots:
     void insertItem_data();
     void insertItem();
-    void seriesSort_data();
-    void seriesSort();
-    void movieSort_data();
-    void movieSort();
+    void arrangeFiles_data();
+    void arrangeFiles();
     void hdCount_data();
     void hdCount();
-    void hdCheckWritesTheCount();
-    void insertRunsHdCheck();
+    void updateHdCount();
+    void addFileItemUpdatesHdCount();
     void removeItemAt_data();
     void removeItemAt();
     void removeItemDeletesFilesOnly();
-    void removeItemByText();
+    void removeFileItem();
     void prioritizedItem();
     void removeMovies_data();
     void removeMovies();
@@ -92,36 +97,36 @@ void TestMovieFiles::insertItem_data()
     QTest::addColumn<QString>("item");
     QTest::addColumn<bool>("series");
     QTest::addColumn<int>("sorting");
-    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QString>("expected");  // the cell as written
 
     QTest::newRow("largest first: between the two")
         << QStringList{"/m/a (1400000000)", "/m/c (300000000)"} << "/m/b (700000000)" << false << 1
-        << QStringList{"/m/a (1400000000)", "/m/b (700000000)", "/m/c (300000000)"};
+        << "/m/a (1400000000)|/m/b (700000000)|/m/c (300000000)|";
     QTest::newRow("smallest first: between the two")
         << QStringList{"/m/c (300000000)", "/m/a (1400000000)"} << "/m/b (700000000)" << false << 0
-        << QStringList{"/m/c (300000000)", "/m/b (700000000)", "/m/a (1400000000)"};
+        << "/m/c (300000000)|/m/b (700000000)|/m/a (1400000000)|";
     QTest::newRow("largest first: equal sizes after their peers")
         << QStringList{"/m/big (9)", "/m/one (5)", "/m/two (5)", "/m/small (1)"} << "/m/new (5)" << false << 1
-        << QStringList{"/m/big (9)", "/m/one (5)", "/m/two (5)", "/m/new (5)", "/m/small (1)"};
+        << "/m/big (9)|/m/one (5)|/m/two (5)|/m/new (5)|/m/small (1)|";
     QTest::newRow("smallest first: equal sizes after their peers")
         << QStringList{"/m/small (1)", "/m/one (5)", "/m/two (5)", "/m/big (9)"} << "/m/new (5)" << false << 0
-        << QStringList{"/m/small (1)", "/m/one (5)", "/m/two (5)", "/m/new (5)", "/m/big (9)"};
+        << "/m/small (1)|/m/one (5)|/m/two (5)|/m/new (5)|/m/big (9)|";
     QTest::newRow("largest first: the smallest goes last")
         << QStringList{"/m/a (5)", "/m/b (3)"} << "/m/c (1)" << false << 1
-        << QStringList{"/m/a (5)", "/m/b (3)", "/m/c (1)"};
+        << "/m/a (5)|/m/b (3)|/m/c (1)|";
     QTest::newRow("largest first: the largest goes first")
         << QStringList{"/m/a (5)", "/m/b (3)"} << "/m/c (8)" << false << 1
-        << QStringList{"/m/c (8)", "/m/a (5)", "/m/b (3)"};
+        << "/m/c (8)|/m/a (5)|/m/b (3)|";
     QTest::newRow("size after the last \" (\" of a title with a year")
         << QStringList{"/m/Big (2000000000)", "/m/Small (10)"} << "/m/Alien (1979).avi (2500000)" << false << 1
-        << QStringList{"/m/Big (2000000000)", "/m/Alien (1979).avi (2500000)", "/m/Small (10)"};
+        << "/m/Big (2000000000)|/m/Alien (1979).avi (2500000)|/m/Small (10)|";
     QTest::newRow("sizes beyond 32 bits")
         << QStringList{"/m/a (9000000000)", "/m/b (4294967296)"} << "/m/c (4294967297)" << false << 1
-        << QStringList{"/m/a (9000000000)", "/m/c (4294967297)", "/m/b (4294967296)"};
-    QTest::newRow("empty cell") << QStringList{} << "/m/a (5)" << false << 1 << QStringList{"/m/a (5)"};
+        << "/m/a (9000000000)|/m/c (4294967297)|/m/b (4294967296)|";
+    QTest::newRow("empty cell") << QStringList{} << "/m/a (5)" << false << 1 << "/m/a (5)|";
     QTest::newRow("series: appended whatever its size")
         << QStringList{"/s/E01 (1)", "/s/E02 (2)"} << "/s/E00 (9)" << true << 1
-        << QStringList{"/s/E01 (1)", "/s/E02 (2)", "/s/E00 (9)"};
+        << "/s/E01 (1)|/s/E02 (2)|/s/E00 (9)|";
 }
 
 void TestMovieFiles::insertItem()
@@ -130,69 +135,62 @@ void TestMovieFiles::insertItem()
     QFETCH(QString, item);
     QFETCH(bool, series);
     QFETCH(int, sorting);
-    QFETCH(QStringList, expected);
-    QCOMPARE(MovieFiles::insertItem(cell(items), item, series, sorting), cell(expected));
+    QFETCH(QString, expected);
+    QCOMPARE(MovieFiles::insertItem(cell(items), item, series, sorting), expected);
 }
 
-void TestMovieFiles::seriesSort_data()
+// A series' items in text order with the count of items in front of its length; a movie's
+// items by size, its length as it was.
+void TestMovieFiles::arrangeFiles_data()
 {
+    QTest::addColumn<bool>("series");
+    QTest::addColumn<int>("sorting");  // the order of a movie's files: 1 largest first
     QTest::addColumn<QString>("files");
     QTest::addColumn<QString>("length");
     QTest::addColumn<QString>("sortedFiles");
     QTest::addColumn<QString>("sortedLength");
 
-    QTest::newRow("text order: Episode 10 before Episode 2")
-        << "/s/Episode 2.avi (5)|/s/Episode 10.avi (5)|/s/Episode 1.avi (5)|" << "0x45"
+    QTest::newRow("series: text order, Episode 10 before Episode 2")
+        << true << 1 << "/s/Episode 2.avi (5)|/s/Episode 10.avi (5)|/s/Episode 1.avi (5)|" << "0x45"
         << "/s/Episode 1.avi (5)|/s/Episode 10.avi (5)|/s/Episode 2.avi (5)|" << "3x45";
-    QTest::newRow("case ignored")
-        << "/s/b.avi (1)|/s/A.avi (1)|/s/C.avi (1)|" << "3x45"
+    QTest::newRow("series: case ignored")
+        << true << 1 << "/s/b.avi (1)|/s/A.avi (1)|/s/C.avi (1)|" << "3x45"
         << "/s/A.avi (1)|/s/b.avi (1)|/s/C.avi (1)|" << "3x45";
-    QTest::newRow("prefix follows the count, rest kept")
-        << "/s/a (1)|/s/b (1)|" << "12x45 (50)" << "/s/a (1)|/s/b (1)|" << "2x45 (50)";
-    QTest::newRow("one item") << "/s/a (1)|" << "3x45" << "/s/a (1)|" << "1x45";
-    QTest::newRow("no items") << "" << "3x45" << "" << "0x45";
-    QTest::newRow("length without a prefix") << "/s/a (1)|/s/b (1)|" << "45" << "/s/a (1)|/s/b (1)|" << "2x45";
-    QTest::newRow("empty elements dropped")
-        << "/s/b (1)||/s/a (1)|" << "0x" << "/s/a (1)|/s/b (1)|" << "2x";
+    QTest::newRow("series: sizes do not count, whatever the order of files")
+        << true << 0 << "/s/b (1)|/s/a (9)|" << "2x45" << "/s/a (9)|/s/b (1)|" << "2x45";
+    QTest::newRow("series: prefix follows the count, rest kept")
+        << true << 1 << "/s/a (1)|/s/b (1)|" << "12x45 (50)" << "/s/a (1)|/s/b (1)|" << "2x45 (50)";
+    QTest::newRow("series: one item") << true << 1 << "/s/a (1)|" << "3x45" << "/s/a (1)|" << "1x45";
+    QTest::newRow("series: no items") << true << 1 << "" << "3x45" << "" << "0x45";
+    QTest::newRow("series: length without a prefix")
+        << true << 1 << "/s/a (1)|/s/b (1)|" << "45" << "/s/a (1)|/s/b (1)|" << "2x45";
+    QTest::newRow("series: empty elements dropped")
+        << true << 1 << "/s/b (1)||/s/a (1)|" << "0x" << "/s/a (1)|/s/b (1)|" << "2x";
+    QTest::newRow("movie: largest first, equal sizes in their old order")
+        << false << 1 << "/m/a (1)|/m/b (5)|/m/c (3)|/m/d (5)|" << "95"
+        << "/m/b (5)|/m/d (5)|/m/c (3)|/m/a (1)|" << "95";
+    QTest::newRow("movie: smallest first, equal sizes in their old order")
+        << false << 0 << "/m/a (5)|/m/b (1)|/m/c (5)|/m/d (3)|" << "95"
+        << "/m/b (1)|/m/d (3)|/m/a (5)|/m/c (5)|" << "95";
+    QTest::newRow("movie: text order does not count")
+        << false << 1 << "/m/a (1)|/m/b (2)|" << "95" << "/m/b (2)|/m/a (1)|" << "95";
+    QTest::newRow("movie: one item unchanged") << false << 0 << "/m/a (5)|" << "95" << "/m/a (5)|" << "95";
 }
 
-void TestMovieFiles::seriesSort()
+void TestMovieFiles::arrangeFiles()
 {
+    QFETCH(bool, series);
+    QFETCH(int, sorting);
     QFETCH(QString, files);
     QFETCH(QString, length);
     QFETCH(QString, sortedFiles);
     QFETCH(QString, sortedLength);
-    List list({files}, {true});
-    list.model.setCell(ColLength, 1, length);
-    MovieFiles::Usporadat_soubory(list.document, list.settings, 1);
+    List list({files}, {series});
+    list.settings.sortingFiles = sorting;
+    list.movies.setCell(ColLength, 1, length);
+    MovieFiles::arrangeFiles(list.document, list.settings, 1);
     QCOMPARE(list.files(1), sortedFiles);
     QCOMPARE(list.table().cell(ColLength, 1), sortedLength);
-    QVERIFY(list.document.isModified());
-}
-
-void TestMovieFiles::movieSort_data()
-{
-    QTest::addColumn<int>("sorting");
-    QTest::addColumn<QString>("files");
-    QTest::addColumn<QString>("sortedFiles");
-    QTest::newRow("largest first, equal sizes in their old order")
-        << 1 << "/m/a (1)|/m/b (5)|/m/c (3)|/m/d (5)|" << "/m/b (5)|/m/d (5)|/m/c (3)|/m/a (1)|";
-    QTest::newRow("smallest first, equal sizes in their old order")
-        << 0 << "/m/a (5)|/m/b (1)|/m/c (5)|/m/d (3)|" << "/m/b (1)|/m/d (3)|/m/a (5)|/m/c (5)|";
-    QTest::newRow("one item unchanged") << 0 << "/m/a (5)|" << "/m/a (5)|";
-}
-
-void TestMovieFiles::movieSort()
-{
-    QFETCH(int, sorting);
-    QFETCH(QString, files);
-    QFETCH(QString, sortedFiles);
-    List list({files});
-    list.settings.sortingFiles = sorting;
-    list.model.setCell(ColLength, 1, "95");
-    MovieFiles::Usporadat_soubory(list.document, list.settings, 1);
-    QCOMPARE(list.files(1), sortedFiles);
-    QCOMPARE(list.table().cell(ColLength, 1), QString("95"));  // only a series has a prefix
     QVERIFY(list.document.isModified());
 }
 
@@ -238,11 +236,11 @@ void TestMovieFiles::hdCount()
     QCOMPARE(MovieFiles::hdCount(files, series, movieMin, seriesMin), count);
 }
 
-void TestMovieFiles::hdCheckWritesTheCount()
+void TestMovieFiles::updateHdCount()
 {
     List list({"/m/a (2500000000)|/m/b (2500000000)|", "/s/a (1500000000)|"}, {false, true});
-    MovieFiles::Zkontrolovat_HD(list.document, list.settings, 1);
-    MovieFiles::Zkontrolovat_HD(list.document, list.settings, 2);
+    MovieFiles::updateHdCount(list.document, list.settings, 1);
+    MovieFiles::updateHdCount(list.document, list.settings, 2);
     QCOMPARE(list.table().cell(ColHdCount, 1), QString("2"));
     QCOMPARE(list.table().cell(ColHdCount, 2), QString("1"));
     QVERIFY(list.document.isModified());
@@ -250,17 +248,17 @@ void TestMovieFiles::hdCheckWritesTheCount()
     // New thresholds: the same files no longer count.
     list.settings.hdMovieMin = 3000;
     list.settings.hdSeriesMin = 2000;
-    MovieFiles::Zkontrolovat_HD(list.document, list.settings, 1);
-    MovieFiles::Zkontrolovat_HD(list.document, list.settings, 2);
+    MovieFiles::updateHdCount(list.document, list.settings, 1);
+    MovieFiles::updateHdCount(list.document, list.settings, 2);
     QCOMPARE(list.table().cell(ColHdCount, 1), QString("0"));
     QCOMPARE(list.table().cell(ColHdCount, 2), QString("0"));
 }
 
-void TestMovieFiles::insertRunsHdCheck()
+void TestMovieFiles::addFileItemUpdatesHdCount()
 {
     List list({"/m/a (100)|"});
     list.settings.sortingFiles = 1;
-    MovieFiles::Pridat_soubor(list.document, list.settings, 1, "/m/b (2000000000)");
+    MovieFiles::addFileItem(list.document, list.settings, 1, "/m/b (2000000000)");
     QCOMPARE(list.files(1), QString("/m/b (2000000000)|/m/a (100)|"));
     QCOMPARE(list.table().cell(ColHdCount, 1), QString("1"));
     QVERIFY(list.document.isModified());
@@ -271,21 +269,23 @@ void TestMovieFiles::removeItemAt_data()
     QTest::addColumn<QString>("files");
     QTest::addColumn<bool>("series");
     QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("removed");  // the path handed back
     QTest::addColumn<QString>("rest");
     QTest::addColumn<QString>("length");
     QTest::addColumn<QString>("hd");
 
-    QTest::newRow("the only item") << "/m/a (2000000000)|" << false << 0 << "" << "95" << "0";
+    QTest::newRow("the only item") << "/m/a (2000000000)|" << false << 0 << "/m/a" << "" << "95" << "0";
     QTest::newRow("the second of three")
-        << "/m/a (3000000000)|/m/b (2000000000)|/m/c (1)|" << false << 1 << "/m/a (3000000000)|/m/c (1)|"
-        << "95" << "1";
+        << "/m/a (3000000000)|/m/b (2000000000)|/m/c (1)|" << false << 1 << "/m/b"
+        << "/m/a (3000000000)|/m/c (1)|" << "95" << "1";
     // The current file is the item at the box's index, not the first text that matches it.
     QTest::newRow("a path that is the tail of another")
-        << "/x/a/b.avi (5)|/a/b.avi (5)|" << false << 1 << "/x/a/b.avi (5)|" << "95" << "0";
+        << "/x/a/b.avi (5)|/a/b.avi (5)|" << false << 1 << "/a/b.avi" << "/x/a/b.avi (5)|" << "95" << "0";
     QTest::newRow("series: prefix follows, 3x to 2x")
-        << "/s/E1 (1)|/s/E2 (1)|/s/E3 (1)|" << true << 0 << "/s/E2 (1)|/s/E3 (1)|" << "2x45" << "0";
-    QTest::newRow("series: last item gives 0x") << "/s/E1 (1)|" << true << 0 << "" << "0x45" << "0";
-    QTest::newRow("no item there") << "/m/a (1)|" << false << 3 << "/m/a (1)|" << "95" << "0";
+        << "/s/E1 (1)|/s/E2 (1)|/s/E3 (1)|" << true << 0 << "/s/E1" << "/s/E2 (1)|/s/E3 (1)|" << "2x45"
+        << "0";
+    QTest::newRow("series: last item gives 0x") << "/s/E1 (1)|" << true << 0 << "/s/E1" << "" << "0x45" << "0";
+    QTest::newRow("no item there") << "/m/a (1)|" << false << 3 << "" << "/m/a (1)|" << "95" << "0";
 }
 
 void TestMovieFiles::removeItemAt()
@@ -293,15 +293,15 @@ void TestMovieFiles::removeItemAt()
     QFETCH(QString, files);
     QFETCH(bool, series);
     QFETCH(int, index);
+    QFETCH(QString, removed);
     QFETCH(QString, rest);
     QFETCH(QString, length);
     QFETCH(QString, hd);
     List list({files}, {series});
-    list.model.setCell(ColLength, 1, series ? "3x45" : "95");
+    list.movies.setCell(ColLength, 1, series ? "3x45" : "95");
     const QStringList paths = MovieFiles::itemPaths(files);
     list.document.sideList(SideFiles::IgnoredNonexistent) = QStringList{"/elsewhere/z.avi"} + paths;
-    const QString removed = MovieFiles::removeItemAt(list.document, list.settings, 1, index, false);
-    QCOMPARE(removed, paths.value(index));
+    QCOMPARE(MovieFiles::removeItemAt(list.document, list.settings, 1, index, false), removed);
     QCOMPARE(list.files(1), rest);
     QCOMPARE(list.table().cell(ColLength, 1), length);
     if (!removed.isEmpty()) {
@@ -335,18 +335,18 @@ void TestMovieFiles::removeItemDeletesFilesOnly()
     QVERIFY(list.prompter.asked().isEmpty());
 }
 
-void TestMovieFiles::removeItemByText()
+void TestMovieFiles::removeFileItem()
 {
     List list({"/x/a/b.avi (5)|/a/b.avi (5)|/m/c (2000000000)|"});
     list.document.sideList(SideFiles::IgnoredNonexistent) = {"/a/b.avi"};
-    MovieFiles::Vymazat_soubor(list.document, list.settings, 1, "/a/b.avi (5)");
+    MovieFiles::removeFileItem(list.document, list.settings, 1, "/a/b.avi (5)");
     QCOMPARE(list.files(1), QString("/x/a/b.avi (5)|/m/c (2000000000)|"));
     QVERIFY(list.document.sideList(SideFiles::IgnoredNonexistent).isEmpty());
     QCOMPARE(list.table().cell(ColHdCount, 1), QString("1"));
 
     // An item that is not there changes nothing.
     list.document.setModified(false);
-    MovieFiles::Vymazat_soubor(list.document, list.settings, 1, "/a/b.avi (5)");
+    MovieFiles::removeFileItem(list.document, list.settings, 1, "/a/b.avi (5)");
     QCOMPARE(list.files(1), QString("/x/a/b.avi (5)|/m/c (2000000000)|"));
     QVERIFY(!list.document.isModified());
 }
@@ -394,7 +394,7 @@ void TestMovieFiles::removeMovies()
     for (int r = 1; r <= 5; ++r)
         cells << item(tree.file(QString("m%1.avi").arg(r), 10), 10) + '|';
     List list(cells);
-    list.model.reset([&](MovieTable &t) {
+    list.movies.reset([&](MovieTable &t) {
         for (int r : marked)
             t.setMarked(r, true);
         t.setCell(ColRemoval, 2, "1");  // left over from a retrieval: must not count
@@ -408,9 +408,11 @@ void TestMovieFiles::removeMovies()
 
     int removedSignals = 0;
     int movieCountAtSignal = -1;
-    const int removed = MovieFiles::Odebrat(list.document, list.prompter, current, deleteFiles, [&] {
+    bool filterOnAtSignal = true;
+    const int removed = MovieFiles::removeMovies(list.document, list.prompter, current, deleteFiles, [&] {
         ++removedSignals;
         movieCountAtSignal = list.table().movieCount();
+        filterOnAtSignal = list.view.filterOn;
     });
 
     QCOMPARE(removed, 5 - int(remainingIds.size()));
@@ -439,12 +441,14 @@ void TestMovieFiles::removeMovies()
     if (deleteFiles)
         QCOMPARE(list.prompter.captions(), QStringList{"Deleting files"});
 
-    // The filter is off while rows go; afterwards it is on again with the remembered movie,
-    // or, with no movie left, the controls are disabled.
-    const QString rememberedId = idOf(current);
-    QCOMPARE(list.view.calls.first(), QString("filterOff"));
-    QCOMPARE(list.view.calls.last(),
-             remainingIds.isEmpty() ? QString("disable") : QString("filterOn ") + rememberedId);
+    // The filter is off while rows go; afterwards it is on again with the remembered movie
+    // current, or, with no movie left, the controls are disabled.
+    QVERIFY(!filterOnAtSignal);
+    QCOMPARE(list.view.movieControls, !remainingIds.isEmpty());
+    if (!remainingIds.isEmpty()) {
+        QVERIFY(list.view.filterOn);
+        QCOMPARE(list.view.currentId, idOf(current));
+    }
 }
 
 void TestMovieFiles::containsFiles_data()
@@ -464,7 +468,7 @@ void TestMovieFiles::containsFiles()
     QFETCH(QList<int>, marked);
     QFETCH(bool, contains);
     List list(files);
-    list.model.reset([&](MovieTable &t) {
+    list.movies.reset([&](MovieTable &t) {
         for (int r : marked)
             t.setMarked(r, true);
     });
@@ -493,8 +497,8 @@ void TestMovieFiles::seenTimer()
     QFETCH(QString, altLength);
     QFETCH(int, minutes);
     List list({""});
-    list.model.setCell(ColMainLength, 1, mainLength);
-    list.model.setCell(ColAltLength, 1, altLength);
+    list.movies.setCell(ColMainLength, 1, mainLength);
+    list.movies.setCell(ColAltLength, 1, altLength);
     QCOMPARE(MovieFiles::seenTimerMinutes(list.table(), 1), minutes);
 }
 

@@ -7,7 +7,7 @@
 #include "fakedesktop.h"
 #include "intake/moviefiles.h"
 #include "intake/videoextensions.h"
-#include "intake/widgets/moviefileactions.h"
+#include "app/widgets/moviefileactions.h"
 #include "model/passwordstore.h"
 #include "model/settings.h"
 #include "model/sidefiles.h"
@@ -21,6 +21,16 @@
 #include <QTest>
 
 namespace {
+
+// A files cell written with paths relative to the tree, with the tree's folder put in front
+// of every item.
+QString cellInTree(const TreeBuilder &tree, const QString &relativeCell)
+{
+    QString cell;
+    for (const QString &item : relativeCell.split(u'|', Qt::SkipEmptyParts))
+        cell += tree.path(item) + u'|';
+    return cell;
+}
 
 struct Movie
 {
@@ -47,7 +57,7 @@ struct Window
         w = std::make_unique<MainWindow>(ini, home.path(), &passwords);
         w->setPrompter(&prompter);
         actions = w->fileActions();
-        w->document().model().reset([&](MovieTable &t) {
+        w->document().movies().reset([&](MovieTable &t) {
             for (const Movie &m : movies) {
                 const int r = t.appendMovie();
                 t.setCell(ColTitle, r, QStringLiteral("Movie %1").arg(r));
@@ -80,7 +90,7 @@ struct Window
     void mark(const QList<int> &rows)
     {
         const int current = w->grid()->currentTableRow();
-        w->document().model().reset([&](MovieTable &t) {
+        w->document().movies().reset([&](MovieTable &t) {
             for (int r : rows)
                 t.setMarked(r, true);
         });
@@ -137,20 +147,20 @@ void TestMovieFilesUi::playMissingFile_data()
 {
     QTest::addColumn<int>("button");
     QTest::addColumn<bool>("replaceWithNew");
-    QTest::addColumn<QStringList>("expected");  // file names of the items, in order
+    QTest::addColumn<QString>("expected");  // the files cell, paths relative to the tree
     QTest::addColumn<QString>("hd");
-    QTest::newRow("&Cancel: nothing changes") << 0 << false << QStringList{"gone.avi", "kept.avi"} << "1";
-    QTest::newRow("&Delete: the item goes") << 2 << false << QStringList{"kept.avi"} << "0";
-    QTest::newRow("&Replace: a new file instead") << 1 << true << QStringList{"new.avi", "kept.avi"} << "0";
-    QTest::newRow("&Replace, dialog cancelled: nothing changes")
-        << 1 << false << QStringList{"gone.avi", "kept.avi"} << "1";
+    const QString unchanged = "gone.avi (2000000000)|kept.avi (10)|";
+    QTest::newRow("&Cancel: nothing changes") << 0 << false << unchanged << "1";
+    QTest::newRow("&Delete: the item goes") << 2 << false << "kept.avi (10)|" << "0";
+    QTest::newRow("&Replace: a new file instead") << 1 << true << "new.avi (20)|kept.avi (10)|" << "0";
+    QTest::newRow("&Replace, dialog cancelled: nothing changes") << 1 << false << unchanged << "1";
 }
 
 void TestMovieFilesUi::playMissingFile()
 {
     QFETCH(int, button);
     QFETCH(bool, replaceWithNew);
-    QFETCH(QStringList, expected);
+    QFETCH(QString, expected);
     QFETCH(QString, hd);
 
     TreeBuilder tree;
@@ -158,7 +168,7 @@ void TestMovieFilesUi::playMissingFile()
     const QString kept = tree.file("kept.avi", 10);
     const QString fresh = tree.file("new.avi", 20);
     Window win({{item(gone, 2000000000) + '|' + item(kept, 10) + '|'}});
-    win.w->document().model().setCell(ColHdCount, 1, "1");
+    win.w->document().movies().setCell(ColHdCount, 1, "1");
     win.w->document().sideList(SideFiles::IgnoredNonexistent) = {gone};
     win.select(1);
     QCOMPARE(win.box()->currentIndex(), 0);
@@ -177,15 +187,12 @@ void TestMovieFilesUi::playMissingFile()
     QCOMPARE(asked.icon, Prompter::Icon::Question);
     QVERIFY(!win.prompter.sawUnexpected());
 
-    QStringList names;
-    for (const QString &p : MovieFiles::itemPaths(win.files(1)))
-        names << QFileInfo(p).fileName();
-    QCOMPARE(names, expected);
+    QCOMPARE(win.files(1), cellInTree(tree, expected));
     QCOMPARE(win.table().cell(ColHdCount, 1), hd);
-    const bool changed = expected.first() != "gone.avi";
+    const bool changed = !expected.startsWith("gone.avi");
     QCOMPARE(win.w->document().isModified(), changed);
     QCOMPARE(win.w->document().sideList(SideFiles::IgnoredNonexistent).isEmpty(), changed);
-    QCOMPARE(win.box()->count(), int(expected.size()));  // the panel shows the new cell
+    QCOMPARE(win.box()->count(), int(expected.count(u'|')));  // the panel shows the new cell
 }
 
 void TestMovieFilesUi::playWithoutFiles_data()
@@ -416,23 +423,26 @@ void TestMovieFilesUi::addFile_data()
     QTest::addColumn<QString>("chosen");     // relative to the tree; "" = cancel
     QTest::addColumn<QStringList>("answers");  // after the first choice: "yes", "no", "path:<rel>"
     QTest::addColumn<bool>("added");
-    QTest::addColumn<QString>("newItem");    // relative item path and size, "<path> (<size>)"
+    QTest::addColumn<QString>("cellAfter");  // the files cell, paths relative to the tree
     QTest::addColumn<QString>("message");    // an information box, if any
 
-    QTest::newRow("a video file") << "New.mkv" << QStringList{} << true << "New.mkv (40)" << "";
-    QTest::newRow("cancelled") << "" << QStringList{} << false << "" << "";
-    QTest::newRow("already assigned, No") << "Old.avi" << QStringList{"no"} << false << "" << "";
+    // The movie holds "Old.avi (30)"; a larger item goes before it (largest first).
+    const QString unchanged = "Old.avi (30)|";
+    QTest::newRow("a video file") << "New.mkv" << QStringList{} << true
+                                  << "New.mkv (40)|Old.avi (30)|" << "";
+    QTest::newRow("cancelled") << "" << QStringList{} << false << unchanged << "";
+    QTest::newRow("already assigned, No") << "Old.avi" << QStringList{"no"} << false << unchanged << "";
     QTest::newRow("already assigned, Yes, then cancelled")
-        << "Old.avi" << QStringList{"yes", "path:"} << false << "" << "";
+        << "Old.avi" << QStringList{"yes", "path:"} << false << unchanged << "";
     QTest::newRow("already assigned, Yes, then another")
-        << "Old.avi" << QStringList{"yes", "path:New.mkv"} << true << "New.mkv (40)" << "";
+        << "Old.avi" << QStringList{"yes", "path:New.mkv"} << true << "New.mkv (40)|Old.avi (30)|" << "";
     QTest::newRow("index.bdmv: the disc folder") << "Disc/BDMV/index.bdmv" << QStringList{} << true
-                                                 << "Disc/BDMV (50)" << "";
+                                                 << "Disc/BDMV (50)|Old.avi (30)|" << "";
     QTest::newRow("a stream of a disc: the disc") << "Disc/BDMV/STREAM/00000.m2ts" << QStringList{} << true
-                                                  << "Disc/BDMV (50)" << "";
+                                                  << "Disc/BDMV (50)|Old.avi (30)|" << "";
     QTest::newRow("VIDEO_TS.IFO: the DVD") << "Dvd/VIDEO_TS/VIDEO_TS.IFO" << QStringList{} << true
-                                           << "Dvd/VIDEO_TS/VIDEO_TS.IFO (70)" << "";
-    QTest::newRow("not a video file") << "notes.txt" << QStringList{} << false << ""
+                                           << "Dvd/VIDEO_TS/VIDEO_TS.IFO (70)|Old.avi (30)|" << "";
+    QTest::newRow("not a video file") << "notes.txt" << QStringList{} << false << unchanged
                                       << "The selected file is not a video file.";
 }
 
@@ -441,7 +451,7 @@ void TestMovieFilesUi::addFile()
     QFETCH(QString, chosen);
     QFETCH(QStringList, answers);
     QFETCH(bool, added);
-    QFETCH(QString, newItem);
+    QFETCH(QString, cellAfter);
     QFETCH(QString, message);
 
     TreeBuilder tree;
@@ -474,10 +484,7 @@ void TestMovieFilesUi::addFile()
     if (answers.value(0) == "yes" || answers.value(0) == "no")
         QCOMPARE(win.prompter.texts().at(1),
                  QString("The selected file is already assigned to the movie. Do you want to choose other?"));
-    const QString expected = added ? tree.path(newItem) : QString();
-    const QString cellAfter = added ? MovieFiles::insertItem(item(old, 30) + '|', expected, false, 1)
-                                    : item(old, 30) + '|';
-    QCOMPARE(win.files(1), cellAfter);
+    QCOMPARE(win.files(1), cellInTree(tree, cellAfter));
     QCOMPARE(win.w->document().isModified(), added);
     QCOMPARE(win.box()->count(), added ? 2 : 1);
     if (!message.isEmpty())

@@ -1,5 +1,7 @@
 #include "common/testmain.h"
 #include "intake/titlematching.h"
+#include "model/stringhelpers.h"
+#include "treebuilder.h"
 
 #include <QColor>
 #include <QTest>
@@ -73,7 +75,7 @@ void TestTitleMatching::stripDiacritics()
 {
     QFETCH(QString, in);
     QFETCH(QString, out);
-    QCOMPARE(TitleMatching::stripDiacritics(in), out);
+    QCOMPARE(text::stripDiacritics(in), out);
 }
 
 void TestTitleMatching::similarity_data()
@@ -99,7 +101,7 @@ void TestTitleMatching::similarity()
     QFETCH(QString, file);
     QFETCH(QString, found);
     QFETCH(double, s);
-    QCOMPARE(TitleMatching::Shoda(file, found), s);
+    QCOMPARE(TitleMatching::similarity(file, found), s);
 }
 
 void TestTitleMatching::colours_data()
@@ -131,7 +133,7 @@ void TestTitleMatching::colouringRows()
     FoundRows rows;
     const int r = addRow(rows, "alien");
     rows.setCell(FoundMovie, r, "Alien");
-    TitleMatching::Zazelenat(rows, r);
+    TitleMatching::colourBySimilarity(rows, r);
     QCOMPARE(rgb(rows.similarityColour(r)), QString("173,255,173"));
     QCOMPARE(rgb(rows.cellColour(r)), QString("173,255,173"));
     QCOMPARE(rgb(rows.selectionTextColour), QString("0,81,0"));
@@ -140,7 +142,7 @@ void TestTitleMatching::colouringRows()
     TitleMatching::setMarked(rows, r, true);
     QCOMPARE(rgb(rows.cellColour(r)), QString("255,127,127"));
     rows.setCell(FoundMovie, r, "alien");
-    TitleMatching::Zazelenat(rows, r);
+    TitleMatching::colourBySimilarity(rows, r);
     QCOMPARE(rgb(rows.similarityColour(r)), QString("0,255,0"));
     QCOMPARE(rgb(rows.cellColour(r)), QString("255,127,127"));
     QCOMPARE(rgb(rows.selectionTextColour), QString("0,81,0"));  // untouched while marked
@@ -150,7 +152,7 @@ void TestTitleMatching::colouringRows()
     // In series mode rows are not coloured.
     rows.seriesMode = true;
     rows.setCell(FoundMovie, r, "");
-    TitleMatching::Zazelenat(rows, r);
+    TitleMatching::colourBySimilarity(rows, r);
     QCOMPARE(rgb(rows.similarityColour(r)), QString("0,255,0"));
 }
 
@@ -177,10 +179,10 @@ void TestTitleMatching::selectionText()
     addRow(rows, "other");
     const int r = addRow(rows, fileTitle);
     rows.setCell(FoundMovie, r, foundTitle);
-    TitleMatching::Zazelenat(rows, r);
+    TitleMatching::colourBySimilarity(rows, r);
     TitleMatching::setMarked(rows, r, marked);
     rows.selectionTextColour = QColor(1, 2, 3);
-    TitleMatching::Zabarvit_text_vyberu(rows, r);
+    TitleMatching::updateSelectionTextColour(rows, r);
     QCOMPARE(rgb(rows.selectionTextColour), text);
 }
 
@@ -190,7 +192,7 @@ void TestTitleMatching::rowColoursFollowRemovedRows()
     const int a = addRow(rows, "Alien");
     const int b = addRow(rows, "Heat");
     rows.setCell(FoundMovie, a, "Alien");
-    TitleMatching::Zazelenat(rows, a);
+    TitleMatching::colourBySimilarity(rows, a);
     TitleMatching::setMarked(rows, b, true);
     rows.remove(a);
     QCOMPARE(rows.cell(FoundFile, 1), QString("Heat"));
@@ -218,19 +220,20 @@ void TestTitleMatching::chooseSlot()
 
 void TestTitleMatching::assignModes_data()
 {
-    QTest::addColumn<int>("mode");
+    using Mode = TitleMatching::AssignMode;
+    QTest::addColumn<Mode>("mode");
     QTest::addColumn<bool>("currentMarked");
     QTest::addColumn<bool>("othersTakeOver");
     QTest::addColumn<bool>("currentUnmarked");
-    QTest::newRow("mode 0") << 0 << true << false << false;
-    QTest::newRow("mode 1") << 1 << true << false << true;
-    QTest::newRow("mode 2, current marked") << 2 << true << true << true;
-    QTest::newRow("mode 2, current not marked") << 2 << false << false << true;
+    QTest::newRow("keep mark") << Mode::KeepMark << true << false << false;
+    QTest::newRow("unmark") << Mode::Unmark << true << false << true;
+    QTest::newRow("share with marked, current marked") << Mode::ShareWithMarked << true << true << true;
+    QTest::newRow("share with marked, current not marked") << Mode::ShareWithMarked << false << false << true;
 }
 
 void TestTitleMatching::assignModes()
 {
-    QFETCH(int, mode);
+    QFETCH(TitleMatching::AssignMode, mode);
     QFETCH(bool, currentMarked);
     QFETCH(bool, othersTakeOver);
     QFETCH(bool, currentUnmarked);
@@ -248,7 +251,7 @@ void TestTitleMatching::assignModes()
     TitleMatching::setMarked(rows, cd2, true);
     TitleMatching::setMarked(rows, cur, currentMarked);
 
-    TitleMatching::Priradit_film(rows, cur, mode);
+    TitleMatching::assignChosenMovie(rows, cur, mode);
     QCOMPARE(rows.cell(FoundMovie, cur), QString("Film"));
     QCOMPARE(rows.cell(FoundMarked, cur), QString(currentUnmarked || !currentMarked ? "0" : "1"));
     for (int r : {cd1, cd2}) {
@@ -265,7 +268,9 @@ void TestTitleMatching::assignModes()
             QCOMPARE(rgb(rows.cellColour(r)), QString("255,127,127"));
         }
     }
-    QCOMPARE(rows.pendingCount, othersTakeOver ? 2 : 3);  // cd2 was not waiting
+    // cd2 was not waiting; cd1 no longer waits once it took the result over.
+    const QList<int> waiting = othersTakeOver ? QList<int>{plain, cur} : QList<int>{cd1, plain, cur};
+    QCOMPARE(waitingRows(rows), waiting);
     QCOMPARE(rows.cell(FoundMovie, plain), QString());
     QCOMPARE(rows.cell(FoundMarked, plain), QString("0"));
     const bool stillMarked = rows.cell(FoundMarked, cur) == "1";
@@ -294,7 +299,7 @@ void TestTitleMatching::sharedResults()
         QCOMPARE(rows.cell(FoundMarked, r), QString("0"));
         QCOMPARE(rgb(rows.cellColour(r)), QString("0,255,0"));
     }
-    QCOMPARE(rows.pendingCount, 2);
+    QCOMPARE(waitingRows(rows), (QList<int>{lower, a4}));
     for (int r : {lower, a4}) {
         QCOMPARE(rows.cell(FoundPending, r), QString("1"));
         QVERIFY(rows.cell(slotTitleColumn(0), r).isEmpty());

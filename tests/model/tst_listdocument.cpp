@@ -1,4 +1,4 @@
-#include "browse/movietablemodel.h"
+#include "model/movielist.h"
 #include "common/scriptedprompter.h"
 #include "common/testenv.h"
 #include "common/testmain.h"
@@ -48,8 +48,8 @@ struct Fixture
     Settings settings;
     ScriptedPrompter prompter;
     RecordingView view;
-    MovieTableModel model;
-    ListDocument doc{model, settings, prompter, view, home.path()};
+    MovieList movies;
+    ListDocument doc{movies, settings, prompter, view, home.path()};
     QDateTime clock{QDate(2026, 1, 2), QTime(10, 0, 0)};
 
     Fixture()
@@ -62,7 +62,7 @@ struct Fixture
 
     void addMovie(const QString &title, const QString &id)
     {
-        model.reset([&](MovieTable &t) {
+        movies.reset([&](MovieTable &t) {
             const int r = t.appendMovie();
             t.setCell(ColTitle, r, title);
             t.setCell(ColImdbId, r, id);
@@ -92,8 +92,8 @@ struct Fixture
     QStringList titles() const
     {
         QStringList out;
-        for (int r = 1; r <= model.table().movieCount(); ++r)
-            out << model.table().cell(ColTitle, r);
+        for (int r = 1; r <= movies.table().movieCount(); ++r)
+            out << movies.table().cell(ColTitle, r);
         return out;
     }
 };

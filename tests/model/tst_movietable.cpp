@@ -34,10 +34,10 @@ void TestMovieTable::stringHelpers_data()
     QTest::newRow("count non-overlapping") << "count" << "aa" << "aaaaa" << 0 << 2;
     QTest::newRow("last of two") << "last" << " (" << "Alien (1979) (2500000)" << 0 << 13;
     QTest::newRow("last absent") << "last" << "x" << "abc" << 0 << 0;
-    QTest::newRow("posstart relative") << "posstart" << "|" << "a|b|" << 3 << 2;
-    QTest::newRow("posstart from 1") << "posstart" << "|" << "a|b|" << 1 << 2;
-    QTest::newRow("posstart past end") << "posstart" << "|" << "a|b|" << 5 << 0;
-    QTest::newRow("posstart absent") << "posstart" << "x" << "a|b|" << 2 << 0;
+    QTest::newRow("relative position") << "relative" << "|" << "a|b|" << 3 << 2;
+    QTest::newRow("relative position from 1") << "relative" << "|" << "a|b|" << 1 << 2;
+    QTest::newRow("relative position past end") << "relative" << "|" << "a|b|" << 5 << 0;
+    QTest::newRow("relative position absent") << "relative" << "x" << "a|b|" << 2 << 0;
 }
 
 void TestMovieTable::stringHelpers()
@@ -49,11 +49,11 @@ void TestMovieTable::stringHelpers()
     QFETCH(int, expected);
     int got = -1;
     if (fn == "count")
-        got = text::CountPos(sub, text);
+        got = text::countOccurrences(sub, text);
     else if (fn == "last")
-        got = text::LastPos(sub, text);
+        got = text::lastPosition(sub, text);
     else
-        got = text::PosStart(sub, text, from);
+        got = text::relativePosition(sub, text, from);
     QCOMPARE(got, expected);
 }
 

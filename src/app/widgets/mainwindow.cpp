@@ -11,8 +11,8 @@
 #include "browse/sorting.h"
 #include "browse/widgets/filterstrip.h"
 #include "browse/widgets/gridview.h"
-#include "intake/widgets/addcontroller.h"
-#include "intake/widgets/moviefileactions.h"
+#include "retrieval/widgets/addcontroller.h"
+#include "app/widgets/moviefileactions.h"
 #include "model/listchoice.h"
 #include "model/listhistory.h"
 #include "model/passwordstore.h"
@@ -44,7 +44,7 @@
 
 MainWindow::MainWindow(const QString &settingsPath, const QString &dataFolder,
                        PasswordStore *passwords, QWidget *parent)
-    : QMainWindow(parent), m_settingsPath(settingsPath), m_dataFolder(dataFolder)
+    : QMainWindow(parent), m_settingsPath(settingsPath), m_dataFolder(dataFolder), m_model(m_movies)
 {
     bool existed = false;
     m_settings = SettingsFile::load(settingsPath, &existed);
@@ -64,7 +64,7 @@ MainWindow::MainWindow(const QString &settingsPath, const QString &dataFolder,
 
     m_ownPrompter = std::make_unique<WidgetPrompter>(this);
     m_prompter = m_ownPrompter.get();
-    m_document = std::make_unique<ListDocument>(m_model, m_settings, *m_prompter, *this, dataFolder);
+    m_document = std::make_unique<ListDocument>(m_movies, m_settings, *m_prompter, *this, dataFolder);
 
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
@@ -170,7 +170,7 @@ MainWindow::MainWindow(const QString &settingsPath, const QString &dataFolder,
     connect(&m_hoverJump, &QTimer::timeout, this, &MainWindow::jumpToHoverRow);
 
     // A new, empty list until something is opened.
-    m_model.setHeaders(m_settings.seenWithDate, m_settings.customNames());
+    m_movies.setHeaders(m_settings.seenWithDate, m_settings.customNames());
     setCaption(QStringLiteral("Reelkeeper"));
     setSaveEnabled(false);
     setNewListEnabled(false);
@@ -212,7 +212,7 @@ Prompter &MainWindow::prompter() const { return *m_prompter; }
 void MainWindow::setPrompter(Prompter *prompter)
 {
     m_prompter = prompter;
-    m_document = std::make_unique<ListDocument>(m_model, m_settings, *m_prompter, *this, m_dataFolder);
+    m_document = std::make_unique<ListDocument>(m_movies, m_settings, *m_prompter, *this, m_dataFolder);
 }
 
 QPushButton *MainWindow::button(const QString &caption) const
@@ -723,7 +723,7 @@ void MainWindow::sortRows(int column, bool descending)
     m_settings.sortColumn = column;
     m_settings.sort = descending ? 1 : 0;
     const std::vector<int> order = Sorting::sortedOrder(m_document->table(), column, descending);
-    m_model.reset([&order](MovieTable &t) { t.reorderMovies(order); });
+    m_movies.reset([&order](MovieTable &t) { t.reorderMovies(order); });
     m_grid->horizontalHeader()->setSortIndicator(column, descending ? Qt::DescendingOrder
                                                                     : Qt::AscendingOrder);
 }
@@ -768,7 +768,7 @@ void MainWindow::applyColumnHiding()
 
 void MainWindow::enableMovieControls(bool selectFirst)
 {
-    // Povolit: nothing to enable for an empty list.
+    // Nothing to enable for an empty list.
     if (m_document->table().movieCount() == 0)
         return;
     m_panel->enableControls();
@@ -789,7 +789,7 @@ void MainWindow::enableMovieControls(bool selectFirst)
 
 void MainWindow::disableMovieControls()
 {
-    // Zakazat: the panel empties and every command that needs a movie is disabled.
+    // The panel empties and every command that needs a movie is disabled.
     m_panel->clear();
     m_sidebar->clear();
     m_sidebar->caption()->hide();
@@ -819,7 +819,7 @@ void MainWindow::noteEdited(const QString &text)
     const int row = m_grid->currentTableRow();
     if (row == 0 || m_document->table().cell(ColNote, row) == text)
         return;
-    m_model.setCell(ColNote, row, text);
+    m_movies.setCell(ColNote, row, text);
     m_document->setModified(true);
 }
 
@@ -961,7 +961,7 @@ void MainWindow::showSettings()
         layoutColumns();
     });
     connect(&window, &SettingsWindow::headersChanged, this,
-            [this] { m_model.setHeaders(m_settings.seenWithDate, m_settings.customNames()); });
+            [this] { m_movies.setHeaders(m_settings.seenWithDate, m_settings.customNames()); });
     connect(&window, &SettingsWindow::filesDisplayChanged, this, &MainWindow::refresh);
     connect(&window, &SettingsWindow::autoSaveChanged, this, &MainWindow::restartAutoSave);
     connect(&window, &SettingsWindow::hoverChanged, m_grid, &GridView::updateHoverColors);

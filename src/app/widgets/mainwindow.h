@@ -3,7 +3,7 @@
 #include "app/mainlayout.h"
 #include "browse/movietablemodel.h"
 #include "imdb/imdbaccount.h"
-#include "imdb/retrievalhost.h"
+#include "retrieval/retrievalhost.h"
 #include "model/listdocument.h"
 #include "model/passwordstore.h"
 #include "model/settings.h"
@@ -50,10 +50,10 @@ public:
     ListDocument &document() override { return *m_document; }
     Settings &settings() override { return m_settings; }
     GridView *grid() const { return m_grid; }
+    MovieTableModel &tableModel() { return m_model; }
     DetailPanel *detailPanel() const { return m_panel; }
     FilterStrip *filterStrip() const { return m_strip; }
     ActorSidebar *sidebar() const { return m_sidebar; }
-    bool isFirstRun() const { return m_firstRun; }
     QPushButton *button(const QString &caption) const;
     QPushButton *actorsButton() const { return m_actors; }
     QMenu *otherMenu() const { return m_otherMenu; }
@@ -83,7 +83,7 @@ public:
     void selectRow(int row) override;
     // Shows or hides a grid column as the settings now say, widening or narrowing the window.
     void columnToggled(int column, bool shown, int widthChange);
-    // Povolit_filtry: the filter on with the strip's conditions, the remembered movie (by its
+    // The filter on with the strip's conditions, the remembered movie (by its
     // IMDb id) current again and centred, the panel enabled or emptied.
     void applyFilter(const QString &rememberedId);
     // A header click: sorts by column (the same column again reverses the direction).
@@ -179,7 +179,8 @@ private:
     std::unique_ptr<PasswordStore> m_ownPasswords;
     PasswordStore *m_passwords = nullptr;
 
-    MovieTableModel m_model;
+    MovieList m_movies;       // the open list's table
+    MovieTableModel m_model;  // ... as the grid shows it, with the filter
     std::unique_ptr<Prompter> m_ownPrompter;
     Prompter *m_prompter = nullptr;
     std::unique_ptr<ListDocument> m_document;

@@ -9,7 +9,7 @@
 class QLabel;
 class QPushButton;
 
-// The message box with custom buttons (Zobrazit_zpravu). Laid out by fixed rules rather than a
+// The message box with custom buttons. Laid out by fixed rules rather than a
 // layout so that the box looks the same whatever the captions: icon at (8, 8), the text at
 // (48, 8) in a 10-point font, one centred row of buttons each as wide as its caption + 8.
 // The result is the 0-based index of the button pressed; Esc and the window's close button give

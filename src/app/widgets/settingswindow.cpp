@@ -1,6 +1,7 @@
 #include "settingswindow.h"
 
 #include "app/desktopshortcut.h"
+#include "app/mainlayout.h"
 #include "imdb/imdbaccount.h"
 #include "model/movietable.h"
 #include "model/passwordstore.h"
@@ -180,8 +181,7 @@ SettingsWindow::SettingsWindow(Settings &settings, PasswordStore &passwords, Pro
     loginRow->addWidget(m_password, 1, 1);
     add(rating, loginRow);
     QCheckBox *display = addCheck(QStringLiteral("Display"), s.myRating, rating);
-    connect(display, &QCheckBox::toggled, this,
-            [this](bool on) { emit columnShown(ColMyRating, on, on ? 107 : -107); });
+    connect(display, &QCheckBox::toggled, this, [this](bool on) { columnToggled(ColMyRating, on); });
     add(rating, display);
 
     // Automatically
@@ -234,17 +234,13 @@ SettingsWindow::SettingsWindow(Settings &settings, PasswordStore &passwords, Pro
     // Show
     QGroupBox *show = group(QStringLiteral("Show"), this);
     QCheckBox *original = addCheck(QStringLiteral("Original title"), s.originalTitle, show);
-    connect(original, &QCheckBox::toggled, this,
-            [this](bool on) { emit columnShown(ColOriginalTitle, on, on ? 220 : -220); });
+    connect(original, &QCheckBox::toggled, this, [this](bool on) { columnToggled(ColOriginalTitle, on); });
     add(show, original);
     auto *seenRow = new QHBoxLayout;
     QCheckBox *seen = addCheck(QStringLiteral("Column Seen"), s.seen, show);
     m_withDate = addCheck(QStringLiteral("with date"), s.seenWithDate, show);
     m_withDate->setAccessibleName(QStringLiteral("Column Seen with date"));
-    connect(seen, &QCheckBox::toggled, this, [this](bool on) {
-        const int w = 32 + (m_settings.seenWithDate ? 70 : 0);
-        emit columnShown(ColSeen, on, on ? w : -w);
-    });
+    connect(seen, &QCheckBox::toggled, this, [this](bool on) { columnToggled(ColSeen, on); });
     connect(m_withDate, &QCheckBox::toggled, this, [this](bool on) {
         emit headersChanged();
         if (m_settings.seen)
@@ -254,8 +250,7 @@ SettingsWindow::SettingsWindow(Settings &settings, PasswordStore &passwords, Pro
     seenRow->addWidget(m_withDate);
     add(show, seenRow);
     QCheckBox *added = addCheck(QStringLiteral("Column Added"), s.columnAdded, show);
-    connect(added, &QCheckBox::toggled, this,
-            [this](bool on) { emit columnShown(ColAdded, on, on ? 62 : -62); });
+    connect(added, &QCheckBox::toggled, this, [this](bool on) { columnToggled(ColAdded, on); });
     add(show, added);
     for (int i = 0; i < 3; ++i) {
         auto *row = new QHBoxLayout;
@@ -264,7 +259,7 @@ SettingsWindow::SettingsWindow(Settings &settings, PasswordStore &passwords, Pro
         c->setChecked(s.custom[i]);
         connect(c, &QCheckBox::toggled, this, [this, i](bool on) {
             m_settings.custom[i] = on;
-            emit columnShown(ColCustom1 + i, on, on ? 100 : -100);
+            columnToggled(ColCustom1 + i, on);
         });
         m_customName[i] = new QLineEdit(s.customName[i], show);
         m_customName[i]->setAccessibleName(QStringLiteral("Custom column %1 name").arg(i + 1));
@@ -304,12 +299,12 @@ SettingsWindow::SettingsWindow(Settings &settings, PasswordStore &passwords, Pro
         const int id = checkButtons->checkedId();
         m_settings.ifDoesntExist = id == 2 && removeMovie->isChecked() ? 3 : id;
     };
-    connect(checkButtons, &QButtonGroup::idToggled, this, [=](int id, bool on) {
+    connect(checkButtons, &QButtonGroup::idToggled, this, [removeMovie, updateCheckMode](int id, bool on) {
         if (on && id != 2)
             removeMovie->setChecked(false);
         updateCheckMode();
     });
-    connect(removeMovie, &QCheckBox::toggled, this, [=](bool on) {
+    connect(removeMovie, &QCheckBox::toggled, this, [checkButtons, updateCheckMode](bool on) {
         if (on)
             checkButtons->button(2)->setChecked(true);
         updateCheckMode();
@@ -386,6 +381,12 @@ void SettingsWindow::createShortcut()
 bool SettingsWindow::loginChanged() const
 {
     return m_login->text() != m_loginAtOpen || m_password->text() != m_passwordAtOpen;
+}
+
+void SettingsWindow::columnToggled(int column, bool shown)
+{
+    const int width = MainLayout::widthChangeFor(column, m_settings);
+    emit columnShown(column, shown, shown ? width : -width);
 }
 
 void SettingsWindow::takeOverLogin()

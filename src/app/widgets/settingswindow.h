@@ -28,15 +28,12 @@ public:
     QCheckBox *checkBox(const QString &caption) const;
     QRadioButton *radio(const QString &caption) const;
     QSpinBox *hdMovieSpin() const { return m_hdMovie; }
-    QSpinBox *hdSeriesSpin() const { return m_hdSeries; }
     QSpinBox *autoSaveSpin() const { return m_autoSaveAfter; }
     QLineEdit *loginField() const { return m_login; }
     QLineEdit *passwordField() const { return m_password; }
-    QComboBox *goToHoverList() const { return m_goToHover; }
     QLineEdit *customNameField(int i) const { return m_customName[i]; }
     // Whether the user changed the login or the password field.
     bool loginChanged() const;
-    QPushButton *colorButton() const { return m_color; }
     // Sets the hover colour as the colour button would after its dialog.
     void chooseHoverColor(const QColor &color);
     // "Create shortcut" as the button runs it.
@@ -61,6 +58,8 @@ protected:
 private:
     QCheckBox *addCheck(const QString &caption, bool &field, QWidget *parent);
     void takeOverLogin();
+    // Emits columnShown with the column's design width as the window's change.
+    void columnToggled(int column, bool shown);
 
     Settings &m_settings;
     PasswordStore &m_passwords;

@@ -34,7 +34,6 @@ public:
     QLabel *titleLabel() const { return m_title; }
     QLabel *poster() const { return m_poster; }
     QLabel *castLine() const { return m_cast; }
-    QLabel *castCaption() const { return m_castCaption; }
     QPlainTextEdit *storyline() const { return m_storyline; }
     QLineEdit *note() const { return m_note; }
     QLabel *noteCaption() const { return m_noteCaption; }

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int TypingDelayMs = 2000;
-
 // Sets a field's value without its change handlers applying anything.
 class Quiet
 {
@@ -229,6 +227,13 @@ FilterStrip::FilterStrip(QWidget *parent) : QWidget(parent)
 
 FilterStrip::~FilterStrip() = default;
 
+void FilterStrip::setTypingDelay(int ms)
+{
+    m_typingDelayMs = ms;
+    for (Pair *p : {&m_year, &m_length, &m_rating, &m_myRating, &m_seenMonth, &m_seenYear})
+        p->typing->setInterval(ms);
+}
+
 void FilterStrip::buildPair(Pair &pair, FilterRanges::Field field, const QString &fromHint,
                             const QString &name)
 {
@@ -245,7 +250,7 @@ void FilterStrip::buildPair(Pair &pair, FilterRanges::Field field, const QString
     pair.typing = new QTimer(this);
     pair.typing->setSingleShot(true);
     pair.typing->setTimerType(Qt::PreciseTimer);
-    pair.typing->setInterval(TypingDelayMs);
+    pair.typing->setInterval(m_typingDelayMs);
 
     Pair *p = &pair;
     connect(p->from, &QSpinBox::valueChanged, this, [this, p] {
@@ -301,7 +306,7 @@ void FilterStrip::fromChanged(Pair &pair)
 
 void FilterStrip::toChanged(Pair &pair)
 {
-    // Oprava_*: a "To" below "From" lowers "From".
+    // A "To" below "From" lowers "From".
     {
         Quiet quiet(m_quiet);
         if (isSeen(pair)) {
@@ -717,7 +722,7 @@ void FilterStrip::openSelection(SelectionWindow *window)
 
 void FilterStrip::applySelection(SelectionWindow *window)
 {
-    // Zmenit: the field shows the ticked names in window order, its hint the same.
+    // The field shows the ticked names in window order, its hint the same.
     const NameSelection selection{window->selectedNames(), window->onlySelected(),
                                   window->allSelected()};
     QLineEdit *edit = window == m_genreWindow ? m_genres : m_countries;
@@ -731,7 +736,7 @@ void FilterStrip::applySelection(SelectionWindow *window)
 
 void FilterStrip::clearSelection(SelectionWindow *window)
 {
-    // Vycistit: untick all, then apply.
+    // Untick all, then apply.
     window->deselectAll();
     applySelection(window);
 }

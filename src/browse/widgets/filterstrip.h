@@ -91,7 +91,6 @@ public:
     // While off (start-up, the open-list window, loading) changes are recorded but not
     // signalled; they take effect with the next filtering.
     void setFilteringEnabled(bool enabled);
-    bool isFilteringEnabled() const { return m_filtering; }
 
     // Every control back to its default and no condition left (another list without
     // remember_filters). Signals nothing.
@@ -112,6 +111,11 @@ public:
     void focusLengthFrom();
     void focusRatingFrom();
 
+    // How long a typed "To" value waits after the last key before it applies (2000 ms unless
+    // set; tests shorten it). A wait already running starts over with the new delay.
+    void setTypingDelay(int ms);
+    int typingDelay() const { return m_typingDelayMs; }
+
     // Opens the genre or country window and applies it when it closes.
     void openGenreWindow();
     void openCountryWindow();
@@ -125,7 +129,6 @@ public:
     QLineEdit *directorEdit() const { return m_director; }
     QLineEdit *countriesEdit() const { return m_countries; }
     QLineEdit *customEdit(int i) const { return m_custom[i]; }
-    QLineEdit *peopleEdit() const { return m_people; }
     NumberField *yearSince() const { return m_year.from; }
     NumberField *yearTo() const { return m_year.to; }
     NumberField *lengthFrom() const { return m_length.from; }
@@ -166,7 +169,7 @@ private:
         FilterRanges::Field field;
         NumberField *from = nullptr;
         NumberField *to = nullptr;
-        QTimer *typing = nullptr;  // Reset_casovace: typed "To" values wait for it
+        QTimer *typing = nullptr;  // restarted by each key: a typed "To" applies when it fires
     };
     enum FocusMark { YearMark, LengthMark, RatingMark, MarkCount };
 
@@ -197,6 +200,7 @@ private:
     QLineEdit *m_custom[3];
     QLineEdit *m_people = nullptr;
     Pair m_year, m_length, m_rating, m_myRating, m_seenMonth, m_seenYear;
+    int m_typingDelayMs = 2000;
     ThreeStateBox *m_hd;
     ThreeStateBox *m_series;
     ThreeStateBox *m_seen;

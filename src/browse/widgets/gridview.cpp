@@ -60,7 +60,7 @@ void GridView::setMarked(int row, bool marked)
 {
     if (row < 1 || row > m_model.table().movieCount() || m_model.table().isMarked(row) == marked)
         return;
-    m_model.editRow(row, [row, marked](MovieTable &t) { t.setMarked(row, marked); });
+    m_model.list().editRow(row, [row, marked](MovieTable &t) { t.setMarked(row, marked); });
     emit marksChanged();
 }
 
@@ -77,7 +77,7 @@ void GridView::markAllShown(bool marked)
     for (int v = 0; v < m_model.shownCount(); ++v) {
         const int row = m_model.tableRow(v);
         if (m_model.table().isMarked(row) != marked)
-            m_model.editRow(row, [row, marked](MovieTable &t) { t.setMarked(row, marked); });
+            m_model.list().editRow(row, [row, marked](MovieTable &t) { t.setMarked(row, marked); });
     }
     emit marksChanged();
 }
@@ -109,7 +109,7 @@ void GridView::mousePressEvent(QMouseEvent *event)
         const MovieTable &t = m_model.table();
         const QVector<int> rows = t.rowsToActOn(row);
         for (int r : rows)
-            m_model.setCell(ColMyRating, r, QString());
+            m_model.list().setCell(ColMyRating, r, QString());
         emit ratingCleared();
         viewport()->update();
         break;

@@ -28,7 +28,7 @@ public:
     // The table row (1-based) of the current index, 0 when none.
     int currentTableRow() const;
     int visibleRowCount() const;
-    // Rolovat: centres the current row.
+    // Scrolls so that the current row is in the middle of the view.
     void centreCurrentRow();
 
     const MovieTableModel &movies() const { return m_model; }

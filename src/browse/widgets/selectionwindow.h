@@ -20,7 +20,7 @@ public:
     explicit SelectionWindow(Kind kind, QWidget *parent = nullptr);
 
     Kind kind() const { return m_kind; }
-    // The countries of the list (Aktualizovat_zeme): only those are listed. A ticked country
+    // The countries of the list: only those are listed. A ticked country
     // that is not listed stays ticked and still counts.
     void setPresent(const QVector<bool> &present);
     bool isListed(int row) const;

@@ -34,7 +34,7 @@ SkippedFilesWindow::SkippedFilesWindow(const QVector<SkippedFile> &records, List
     for (int i = 0; i < records.size(); ++i) {
         const SkippedFile &s = records.at(i);
         auto *name = new QTableWidgetItem(s.displayName);
-        name->setToolTip(FileDiscovery::Odstranit_DVD_soubor(s.path));
+        name->setToolTip(FileDiscovery::itemKey(s.path));
         auto *movie = new QTableWidgetItem(s.ignored ? QString() : s.movieTitle);
         movie->setFlags(movie->flags() & ~Qt::ItemIsUserCheckable);
         if (s.ignored)
@@ -70,16 +70,16 @@ void SkippedFilesWindow::toggle(int row)
     if (!box || box->data(Qt::CheckStateRole).isNull())
         return;  // a file already in a movie: nothing to tick
     const QString path = m_table->item(row, ColPath)->text();
-    const QString key = FileDiscovery::Odstranit_DVD_soubor(path);
+    const QString key = FileDiscovery::itemKey(path);
     if (box->checkState() == Qt::Checked) {
         box->setCheckState(Qt::Unchecked);
         // The list holds item keys (a DVD's folder); a path entered by hand counts too.
-        IgnoreList::Neignorovat(m_document, path);
-        IgnoreList::Neignorovat(m_document, key);
+        IgnoreList::remove(m_document, path);
+        IgnoreList::remove(m_document, key);
         ++m_unIgnored;
     } else {
         box->setCheckState(Qt::Checked);
-        IgnoreList::Ignorovat(m_document, key);
+        IgnoreList::add(m_document, key);
         --m_unIgnored;
     }
 }

@@ -39,7 +39,7 @@ public:
     // Whether a "Backups" window is showing (the automatic save waits meanwhile).
     static bool isShowing();
 
-    // Nacteni_zaloh: fills both tables from the backups folder and selects the current list.
+    // Fills both tables from the backups folder and selects the current list.
     void reload();
 
     // The backup chosen by the last "Restore"; empty after any other way of closing.
@@ -63,8 +63,8 @@ private:
     void showBackupsOfSelectedList();
     void selectList(int row);
     void deleteSelected();
-    void deleteBackup(int row);       // Smazat_zalohu
-    void deleteAllOfSelectedList();   // Smazat_zalohy
+    void deleteBackup(int row);
+    void deleteAllOfSelectedList();
     void removeSelectedListRow();
     void setEnabledState(bool enabled);
     void restore();

@@ -1,8 +1,8 @@
 #include "addwindow.h"
 
-#include "imdb/retrievalhost.h"
-#include "intake/addbatch.h"
-#include "intake/foundrowsmodel.h"
+#include "retrieval/retrievalhost.h"
+#include "retrieval/addbatch.h"
+#include "retrieval/foundrowsmodel.h"
 #include "model/listchoice.h"
 #include "model/settings.h"
 
@@ -34,8 +34,8 @@
 #include <QHelpEvent>
 #include <QVBoxLayout>
 
-using imdb::JobRequest;
-using imdb::JobScope;
+using retrieval::JobRequest;
+using retrieval::JobScope;
 
 namespace {
 

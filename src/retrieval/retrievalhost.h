@@ -35,7 +35,7 @@ public:
     virtual void scrollToCurrent() = 0;
     // Sorts the list by the current sort column and direction (the filter is off meanwhile).
     virtual void sortList() = 0;
-    // Enables the grid and the commands that need movies (Povolit) once the list holds some;
+    // Enables the grid and the commands that need movies once the list holds some;
     // selectFirst makes row 1 current.
     virtual void enableMovieControls(bool selectFirst) = 0;
     // Hides the grid's columns again as the settings say.
@@ -48,9 +48,9 @@ public:
     virtual void restoreIfMinimised() = 0;
     virtual void minimiseApplication() = 0;
     virtual void setAddEnabled(bool enabled) = 0;  // the "&Add" button
-    // Povolit_stahovani: "&Update", "Se&nd my rating", "Change the &title", "Change the
-    // &original title", "Rename &files", "Change the &location of files" (both menus) and the
-    // grid menu's "&Paste", all together.
+    // The commands that use the site, all together: "&Update", "Se&nd my rating", "Change the
+    // &title", "Change the &original title", "Rename &files", "Change the &location of files"
+    // (both menus) and the grid menu's "&Paste".
     virtual void setNetworkCommandsEnabled(bool enabled) = 0;
     virtual void setNewListEnabled(bool enabled) = 0;
     // A job started or ended: while one runs, drops and pastes start no intake and the list is

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "imdb/retrievaljob.h"
+#include "retrieval/retrievaljob.h"
 #include "intake/foundrows.h"
 
 #include <QObject>
@@ -16,8 +16,8 @@ class RetrievalWindow;
 
 // Adding and updating movies for one main window: owns the add window, the "Retrieving data"
 // window, the "Completion" window and the retrieval job, and starts jobs the way the progress
-// window does (Aktivovat), the "Login" window included. Lives as long as its parent.
-class AddController : public QObject, public imdb::JobWindows
+// window does, the "Login" window included. Lives as long as its parent.
+class AddController : public QObject, public retrieval::JobWindows
 {
     Q_OBJECT
 public:
@@ -29,7 +29,7 @@ public:
     AddWindow *addWindow() const;
     RetrievalWindow *progressWindow() const;
     ProgressWindow *completionWindow() const;
-    imdb::RetrievalJob &job() { return *m_job; }
+    retrieval::RetrievalJob &job() { return *m_job; }
 
 public slots:
     // The main window's "&Add": the add window, with the main window disabled.
@@ -40,28 +40,29 @@ public slots:
     void intakeFromOtherWindow(const QStringList &paths);
 
 public:
-    // Pridani_souboru; fromAnotherWindow: not dropped on the add window itself.
+    // Takes dropped or pasted files and folders into the batch and searches what waits;
+    // fromAnotherWindow: not dropped on the add window itself.
     void intake(const QStringList &paths, bool fromAnotherWindow);
     // The add window's folder "Search".
     void folderSearch();
-    // Vyhledat_filmy: the search over all waiting rows.
+    // The search over all waiting rows.
     void searchAll(bool showWindow);
     // The add window's search-box "Search".
     void singleSearch();
     // "Add" and "Close and add".
     void add(bool closeAfterwards);
 
-    // imdb::JobWindows
+    // retrieval::JobWindows
     bool progressShown() const override;
     void closeProgress() override;
     void hideCompletion() override;
     bool addWindowShown() const override;
     void setAddWindowEnabled(bool enabled) override;
-    void addWindowAfterJob(const imdb::JobRequest &request) override;
-    void addWindowAfterSearch(const imdb::JobRequest &request) override;
+    void addWindowAfterJob(const retrieval::JobRequest &request) override;
+    void addWindowAfterSearch(const retrieval::JobRequest &request) override;
     void focusAddSearchBox() override;
     void disableNextResults() override;
-    void activate(const imdb::JobRequest &request) override;
+    void activate(const retrieval::JobRequest &request) override;
 
 private:
     int showSkippedFiles(const QVector<SkippedFile> &records);
@@ -70,7 +71,7 @@ private:
     RetrievalHost &m_host;
     QWidget *m_mainWindow;
     AddBatch *m_batch = nullptr;
-    imdb::RetrievalJob *m_job = nullptr;
+    retrieval::RetrievalJob *m_job = nullptr;
     // Owned here, though parented to the main window: they go before the batch and the job.
     QPointer<AddWindow> m_window;
     QPointer<RetrievalWindow> m_progress;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "intake/foundrows.h"
+#include "intake/titlematching.h"
 
 #include <QObject>
 #include <QString>
@@ -44,8 +45,8 @@ public:
         Nothing,    // nothing waits (everything skipped and reported)
         Cancelled,  // the movies-or-series question was cancelled; the batch is cleared
     };
-    // Pridani_souboru without the window: dropped or pasted paths, filtered by the filter text and
-    // the extensions box's text, in passes until something waits or the report ends them. With
+    // Takes dropped or pasted paths into the batch, filtered by the filter text and the
+    // extensions box's text, in passes until something waits or the report ends them. With
     // fromAnotherWindow and more than one waiting row, asks whether they are movies or series.
     IntakeResult intake(const QStringList &paths, const QString &filter, const QString &extensions,
                         bool fromAnotherWindow);
@@ -53,16 +54,17 @@ public:
     // The folder "Search": walks folder (when not empty) in passes; Search when row 1 has a file
     // title afterwards.
     FolderResult folderSearch(const QString &folder, const QString &filter, const QString &extensions);
-    // The report when a pass added nothing (Nepridan): 0 ends the passes, 1 repeats the pass with
-    // the folder check, 2 without it.
-    int Nepridan();
+    // What follows a pass that added nothing.
+    enum class NextPass { None, WithFolderCheck, WithoutFolderCheck };
+    // The report when a pass added nothing: the skipped files explained, the skipped-files
+    // window offered; returns whether and how the pass is repeated.
+    NextPass reportNothingAdded();
     // Shows the skipped-files records; returns how many files the user un-ignored there.
     void setSkippedFilesWindow(std::function<int(const QVector<SkippedFile> &)> show)
     {
         m_showSkipped = std::move(show);
     }
     // While an intake runs, showing the window keeps the "Series" box.
-    bool intakeRunning() const { return m_intakeRunning; }
     void setIntakeRunning(bool running) { m_intakeRunning = running; }
 
     // --- Searching -------------------------------------------------------------------------------
@@ -76,9 +78,10 @@ public:
     // title). False when nothing is to happen: no text and no search yet. On an empty grid the
     // results go to a row 1 without file title or item. The row's slots are cleared.
     bool beginSingleSearch(const QString &text);
-    // After the job wrote row's answer: the assignment (mode 1 after a row of the search over all
-    // rows, 2 after a single search) and the colour, once the batch has been searched.
-    void rowSearched(int row, int mode);
+    // After the job wrote row's answer: the assignment (Unmark after a row of the search over all
+    // rows, ShareWithMarked after a single search) and the colour, once the batch has been
+    // searched.
+    void rowSearched(int row, TitleMatching::AssignMode mode);
     // "Next results" for the current row; returns whether further results remain.
     bool nextResults();
 
@@ -91,8 +94,8 @@ public:
     // The grid's selection moved (by the user); select() also tells the grid.
     void setSelectedRow(int row);
     void select(int row);
-    // Zmenit: when the current row changed since it was last shown, its chosen slot is chosen
-    // again (assigned and coloured); then the selection text colour. Returns whether it changed.
+    // When the current row changed since it was last shown, its chosen slot is chosen again
+    // (assigned and coloured); then the selection text colour. Returns whether it changed.
     bool showCurrentRow();
     // A slot choice (0..3) of the current row.
     void chooseSlot(int slot);
@@ -110,8 +113,9 @@ public:
     // "Delete": the marked rows, else the selected row; every row when all are marked or only one
     // is left (the batch is then cleared). Removed rows go to the removed-files record.
     DeleteResult deleteRows();
-    // Vycistit. Partial: the rows' item keys go to the removed-files record. Full: the record is
-    // left alone and series mode ends; the window also empties its boxes (cleared(true)).
+    // Empties the batch. Partial: the rows' item keys go to the removed-files record. Full: the
+    // record is left alone and series mode ends; the window also empties its boxes
+    // (cleared(true)).
     enum class Clearing { Partial, Full };
     void clear(Clearing kind);
 
@@ -122,8 +126,6 @@ public:
     // entries.
     void windowHidden(bool ignoreRemoved);
 
-    bool closeAfterAdding() const { return m_closeAfterAdding; }
-    void setCloseAfterAdding(bool on) { m_closeAfterAdding = on; }
     int unIgnoredCount() const { return m_unIgnored; }
 
     // --- What a retrieval job does with the rows ---------------------------------------------------
@@ -133,8 +135,6 @@ public:
     void removeRow(int row);
     // Recolours row (after rows above it went).
     void recolour(int row);
-    // Tells the views that rows or colours changed.
-    void notifyChanged() { emit rowsChanged(); }
 
     ListDocument &document();
     Prompter &prompter();
@@ -158,7 +158,6 @@ private:
     std::function<int(const QVector<SkippedFile> &)> m_showSkipped;
     int m_selected = 0;
     int m_shownRow = 0;  // the current row when it was last shown
-    bool m_closeAfterAdding = false;
     bool m_intakeRunning = false;
     int m_unIgnored = 0;
 };

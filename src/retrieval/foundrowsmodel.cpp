@@ -1,6 +1,6 @@
 #include "foundrowsmodel.h"
 
-#include "intake/addbatch.h"
+#include "retrieval/addbatch.h"
 #include "intake/filediscovery.h"
 #include "model/movietable.h"
 
@@ -46,7 +46,7 @@ QVariant FoundRowsModel::data(const QModelIndex &index, int role) const
         return rows.cell(col, row);
     case Qt::ToolTipRole: {
         const QString hint = col == FoundFile
-                                 ? FileDiscovery::Odstranit_DVD_soubor(
+                                 ? FileDiscovery::itemKey(
                                        FileItem::parse(rows.cell(FoundItem, row)).path)
                                  : rows.cell(col, row);
         return hint.isEmpty() ? QVariant() : QVariant(hint);

@@ -1,11 +1,11 @@
 #include "addcontroller.h"
 
 #include "imdb/imdbaccount.h"
-#include "imdb/retrievalhost.h"
+#include "retrieval/retrievalhost.h"
 #include "imdb/widgets/loginwindow.h"
-#include "imdb/widgets/retrievalwindow.h"
-#include "intake/addbatch.h"
-#include "intake/widgets/addwindow.h"
+#include "retrieval/widgets/retrievalwindow.h"
+#include "retrieval/addbatch.h"
+#include "retrieval/widgets/addwindow.h"
 #include "intake/widgets/skippedfileswindow.h"
 #include "model/listdocument.h"
 #include "model/listchoice.h"
@@ -17,15 +17,15 @@
 #include <QTableView>
 #include <QTimer>
 
-using imdb::JobKind;
-using imdb::JobRequest;
-using imdb::JobScope;
+using retrieval::JobKind;
+using retrieval::JobRequest;
+using retrieval::JobScope;
 
 AddController::AddController(RetrievalHost &host, QWidget *mainWindow)
     : QObject(mainWindow), m_host(host), m_mainWindow(mainWindow)
 {
     m_batch = new AddBatch(host, this);
-    m_job = new imdb::RetrievalJob(host, m_batch, this);
+    m_job = new retrieval::RetrievalJob(host, m_batch, this);
     m_job->setWindows(this);
     m_window = new AddWindow(*m_batch, host, mainWindow);
     m_window->setJobRunning([this] { return m_job->isRunning(); });
@@ -161,7 +161,6 @@ void AddController::add(bool closeAfterwards)
     if (closeAfterwards) {
         m_window->searchEdit()->setFocus();
         m_window->hide();
-        m_batch->setCloseAfterAdding(true);
     }
     m_window->setEnabled(false);
     m_batch->select(1);
@@ -173,7 +172,7 @@ void AddController::add(bool closeAfterwards)
     activate(request);
 }
 
-// Aktivovat: the window's part, the "Login" window, then the job.
+// Starts a job: the window's part, the "Login" window, then the job.
 void AddController::activate(const JobRequest &request)
 {
     // A job that ends with the main window (an update, "Close and add") keeps it disabled until
@@ -228,7 +227,7 @@ void AddController::progressClosed(bool byJobEnd)
 }
 
 // ---------------------------------------------------------------------------------------------
-// imdb::JobWindows
+// retrieval::JobWindows
 
 bool AddController::progressShown() const { return m_progress->isVisible(); }
 

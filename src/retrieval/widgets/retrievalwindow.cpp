@@ -8,9 +8,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using imdb::ProgressState;
+using retrieval::ProgressState;
 
-RetrievalWindow::RetrievalWindow(imdb::RetrievalJob &job, QWidget *parent)
+RetrievalWindow::RetrievalWindow(retrieval::RetrievalJob &job, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_job(job)
@@ -37,15 +37,15 @@ RetrievalWindow::RetrievalWindow(imdb::RetrievalJob &job, QWidget *parent)
 
     connect(m_suspend, &QPushButton::clicked, this, &RetrievalWindow::suspendClicked);
     connect(m_interrupt, &QPushButton::clicked, this, &QWidget::close);
-    connect(&m_job, &imdb::RetrievalJob::statusChanged, m_status, &QLabel::setText);
-    connect(&m_job, &imdb::RetrievalJob::progressChanged, m_bar, &QProgressBar::setValue);
-    connect(&m_job, &imdb::RetrievalJob::progressStateChanged, this,
+    connect(&m_job, &retrieval::RetrievalJob::statusChanged, m_status, &QLabel::setText);
+    connect(&m_job, &retrieval::RetrievalJob::progressChanged, m_bar, &QProgressBar::setValue);
+    connect(&m_job, &retrieval::RetrievalJob::progressStateChanged, this,
             &RetrievalWindow::setProgressState);
-    connect(&m_job, &imdb::RetrievalJob::lastItemStarted, this, [this] {
+    connect(&m_job, &retrieval::RetrievalJob::lastItemStarted, this, [this] {
         m_interrupt->setEnabled(false);
         m_suspend->setEnabled(false);
     });
-    connect(&m_job, &imdb::RetrievalJob::suspended, this,
+    connect(&m_job, &retrieval::RetrievalJob::suspended, this,
             [this] { setWindowTitle(suspendedCaption()); });
 }
 

@@ -143,7 +143,7 @@ void MovieFileActions::play()
         const MovieTable &t = document.table();
         emit played(row, s.autoMarkSeen || s.challengeToRank ? MovieFiles::seenTimerMinutes(t, row) : 0);
         if (s.prioritizePlayed && index > 0) {
-            document.model().setCell(ColFiles, row, MovieFiles::withItemFirst(t.cell(ColFiles, row), index));
+            document.movies().setCell(ColFiles, row, MovieFiles::withItemFirst(t.cell(ColFiles, row), index));
             m_window.refresh();
             document.setModified(true);
         }
@@ -163,7 +163,7 @@ void MovieFileActions::askAboutMissingFile(int row, const QString &item)
     if (answer == 1 && !addFile())
         return;
     if (answer == 1 || answer == 2) {
-        MovieFiles::Vymazat_soubor(m_window.document(), m_window.settings(), row, item);
+        MovieFiles::removeFileItem(m_window.document(), m_window.settings(), row, item);
         nonexistentListChanged();
         m_window.refresh();
     }
@@ -207,9 +207,9 @@ bool MovieFileActions::addFile()
     }
 
     const Settings &settings = m_window.settings();
-    MovieFiles::Pridat_soubor(document, settings, row, item);
+    MovieFiles::addFileItem(document, settings, row, item);
     if (MovieFiles::isSeries(document.table(), row))
-        MovieFiles::Usporadat_soubory(document, settings, row);
+        MovieFiles::arrangeFiles(document, settings, row);
     document.setModified(true);
     m_window.refresh();
     return true;
@@ -218,14 +218,15 @@ bool MovieFileActions::addFile()
 QString MovieFileActions::itemForChosenFile(const QString &path, bool bluRayFolder)
 {
     if (bluRayFolder)
-        return path + QStringLiteral(" (") + QString::number(FileDiscovery::Velikost_slozky(path)) + u')';
+        return path + QStringLiteral(" (") + QString::number(FileDiscovery::folderSizeBytes(path)) + u')';
     // The add window's walk over the file's folder with its exact name, so that a DVD or
     // Blu-ray file becomes the item of its disc.
     ListDocument &document = m_window.document();
     FoundRows found;
     const QFileInfo info(path);
     FileDiscovery(found, &document.table(), document.sideList(SideFiles::Ignored))
-        .Hledani_souboru(info.absolutePath(), info.fileName(), true, false, VideoExtensions::builtIn());
+        .scanFolder(info.absolutePath(), info.fileName(), VideoExtensions::builtIn(),
+                    {.offerListedFiles = true});
     if (found.count() > 0)
         return found.cell(FoundItem, 1);
     m_window.prompter().inform(AddingAFile,
@@ -249,7 +250,7 @@ void MovieFileActions::removeCurrentFile(bool deleteFromDisk)
 
 void MovieFileActions::removeMovies(bool deleteFiles)
 {
-    MovieFiles::Odebrat(m_window.document(), m_window.prompter(), currentRow(), deleteFiles, [this] {
+    MovieFiles::removeMovies(m_window.document(), m_window.prompter(), currentRow(), deleteFiles, [this] {
         if (m_remove)
             m_remove->setEnabled(false);
         if (m_removeAndDelete)
@@ -277,14 +278,14 @@ void MovieFileActions::recomputeHdCounts()
 {
     ListDocument &document = m_window.document();
     for (int r = 1; r <= document.table().movieCount(); ++r)
-        MovieFiles::Zkontrolovat_HD(document, m_window.settings(), r);
+        MovieFiles::updateHdCount(document, m_window.settings(), r);
 }
 
 void MovieFileActions::reorderFiles()
 {
     ListDocument &document = m_window.document();
     for (int r = 1; r <= document.table().movieCount(); ++r)
-        MovieFiles::Usporadat_soubory(document, m_window.settings(), r);
+        MovieFiles::arrangeFiles(document, m_window.settings(), r);
     m_window.refresh();
 }
 

@@ -1,7 +1,7 @@
 #include "addbatch.h"
 
-#include "imdb/retrievalhost.h"
-#include "imdb/titlesearch.h"
+#include "retrieval/retrievalhost.h"
+#include "retrieval/titlesearch.h"
 #include "intake/filediscovery.h"
 #include "intake/ignorelist.h"
 #include "intake/titlematching.h"
@@ -62,18 +62,18 @@ void AddBatch::runPasses(const std::function<void(FileDiscovery &, bool)> &walk)
         emit rowsChanged();
         if (m_rows.pendingCount > 0)
             return;
-        switch (Nepridan()) {
-        case 1:
+        switch (reportNothingAdded()) {
+        case NextPass::WithFolderCheck:
             checkFolder = true;
             break;
-        case 2:
+        case NextPass::WithoutFolderCheck:
             // A pass without the folder check that again found only ignored files would repeat
             // for ever: the files themselves are ignored, so the intake ends here.
             if (!checkFolder)
                 return;
             checkFolder = false;
             break;
-        default:
+        case NextPass::None:
             return;
         }
     }
@@ -88,8 +88,8 @@ AddBatch::IntakeResult AddBatch::intake(const QStringList &paths, const QString 
     runPasses([&](FileDiscovery &discovery, bool checkFolder) {
         for (const QString &path : paths) {
             if (QFileInfo(path).isDir())
-                discovery.Hledani_souboru(path, FileDiscovery::filterPattern(filter), false,
-                                          checkFolder, list);
+                discovery.scanFolder(path, FileDiscovery::filterPattern(filter), list,
+                                     {.checkIgnoredFolders = checkFolder});
             else
                 discovery.addSingleFile(path, filter, list);
         }
@@ -126,14 +126,14 @@ AddBatch::FolderResult AddBatch::folderSearch(const QString &folder, const QStri
             clear(Clearing::Partial);
         const QString list = VideoExtensions::fromUserText(extensions);
         runPasses([&](FileDiscovery &discovery, bool checkFolder) {
-            discovery.Hledani_souboru(folder, FileDiscovery::filterPattern(filter), false,
-                                      checkFolder, list);
+            discovery.scanFolder(folder, FileDiscovery::filterPattern(filter), list,
+                                 {.checkIgnoredFolders = checkFolder});
         });
     }
     return firstRowHasFileTitle() ? FolderResult::Search : FolderResult::Nothing;
 }
 
-int AddBatch::Nepridan()
+AddBatch::NextPass AddBatch::reportNothingAdded()
 {
     const int ignored = m_rows.ignoredCount;
     const int present = m_rows.presentCount;
@@ -143,7 +143,7 @@ int AddBatch::Nepridan()
     };
     if (ignored == 0) {
         if (present == 0)
-            return 0;
+            return NextPass::None;
         QStringList titles;
         for (const SkippedFile &s : std::as_const(m_rows.skipped))
             if (!s.ignored && !titles.contains(s.movieTitle))
@@ -164,16 +164,16 @@ int AddBatch::Nepridan()
                                        Prompter::Icon::Question)) {
             showSkipped();
         }
-        return 0;
+        return NextPass::None;
     }
     if (present == 0)
-        return 2;
+        return NextPass::WithoutFolderCheck;
     if (prompter().askYesNo(AddingFiles,
                             QStringLiteral("Some files are already present in the list, some are "
                                            "ignored. Do you want to find out more?"),
                             Prompter::Icon::Question))
-        return showSkipped() > 0 ? 1 : 0;
-    return 0;
+        return showSkipped() > 0 ? NextPass::WithFolderCheck : NextPass::None;
+    return NextPass::None;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -222,10 +222,10 @@ bool AddBatch::beginSingleSearch(const QString &text)
     return true;
 }
 
-void AddBatch::rowSearched(int row, int mode)
+void AddBatch::rowSearched(int row, TitleMatching::AssignMode mode)
 {
     if (validRow(row) && m_rows.searched)
-        TitleMatching::Priradit_film(m_rows, row, mode);
+        TitleMatching::assignChosenMovie(m_rows, row, mode);
     emit rowsChanged();
 }
 
@@ -234,11 +234,11 @@ bool AddBatch::nextResults()
     const int r = currentRow();
     if (!validRow(r))
         return false;
-    const bool more = imdb::showNextResults(m_rows, r);
+    const bool more = retrieval::showNextResults(m_rows, r);
     if (!more)
         m_rows.setCell(FoundRest, r, QString());
     TitleMatching::chooseSlot(m_rows, r, 0);
-    TitleMatching::Zabarvit_text_vyberu(m_rows, r);
+    TitleMatching::updateSelectionTextColour(m_rows, r);
     emit rowsChanged();
     return more;
 }
@@ -274,7 +274,7 @@ bool AddBatch::showCurrentRow()
     if (validRow(r)) {
         if (changed)
             TitleMatching::chooseSlot(m_rows, r, m_rows.cell(FoundChosenSlot, r).toInt());
-        TitleMatching::Zabarvit_text_vyberu(m_rows, r);
+        TitleMatching::updateSelectionTextColour(m_rows, r);
     }
     emit rowsChanged();
     return changed;
@@ -286,7 +286,7 @@ void AddBatch::chooseSlot(int slot)
     if (!validRow(r))
         return;
     TitleMatching::chooseSlot(m_rows, r, slot);
-    TitleMatching::Zabarvit_text_vyberu(m_rows, r);
+    TitleMatching::updateSelectionTextColour(m_rows, r);
     emit rowsChanged();
 }
 
@@ -301,7 +301,7 @@ void AddBatch::setMark(int row, bool marked)
     if (!validRow(row))
         return;
     TitleMatching::setMarked(m_rows, row, marked);
-    TitleMatching::Zabarvit_text_vyberu(m_rows, currentRow());
+    TitleMatching::updateSelectionTextColour(m_rows, currentRow());
     emit rowsChanged();
 }
 
@@ -309,7 +309,7 @@ void AddBatch::markAll(bool marked)
 {
     for (int r = 1; r <= count(); ++r)
         TitleMatching::setMarked(m_rows, r, marked);
-    TitleMatching::Zabarvit_text_vyberu(m_rows, currentRow());
+    TitleMatching::updateSelectionTextColour(m_rows, currentRow());
     emit rowsChanged();
 }
 
@@ -336,7 +336,7 @@ void AddBatch::recordRemoved(int row)
 {
     const QString &item = m_rows.cell(FoundItem, row);
     if (!item.isEmpty())
-        m_rows.removedFiles.append(FileDiscovery::Odstranit_DVD_soubor(FileItem::parse(item).path));
+        m_rows.removedFiles.append(FileDiscovery::itemKey(FileItem::parse(item).path));
 }
 
 void AddBatch::clampSelection()
@@ -376,7 +376,7 @@ AddBatch::DeleteResult AddBatch::deleteRows()
     // The rows below moved up: the current row is shown again even when its number stayed.
     m_shownRow = 0;
     showCurrentRow();
-    TitleMatching::Zazelenat(m_rows, currentRow());
+    TitleMatching::colourBySimilarity(m_rows, currentRow());
     emit rowsChanged();
     return DeleteResult::Removed;
 }
@@ -387,7 +387,6 @@ void AddBatch::clear(Clearing kind)
         for (int r = 1; r <= count(); ++r)
             recordRemoved(r);
     m_rows.clear();
-    m_closeAfterAdding = false;
     m_selected = 0;
     m_shownRow = 0;
     if (kind == Clearing::Full)
@@ -412,7 +411,7 @@ void AddBatch::windowHidden(bool ignoreRemoved)
     if (!ignoreRemoved)
         return;
     for (const QString &key : std::as_const(m_rows.removedFiles))
-        IgnoreList::Ignorovat(document(), key);
+        IgnoreList::add(document(), key);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -439,6 +438,6 @@ void AddBatch::removeRow(int row)
 void AddBatch::recolour(int row)
 {
     if (validRow(row))
-        TitleMatching::Zazelenat(m_rows, row);
+        TitleMatching::colourBySimilarity(m_rows, row);
     emit rowsChanged();
 }

@@ -17,7 +17,7 @@ class AddBatch;
 class QThread;
 class RetrievalHost;
 
-namespace imdb {
+namespace retrieval {
 
 enum class JobKind { TitleSearch, Add, Update };
 enum class JobScope {
@@ -63,7 +63,7 @@ public:
     virtual void activate(const JobRequest &request) = 0;
 };
 
-// One retrieval job at a time (Tvlakno): title search, adding or updating movies. The network
+// One retrieval job at a time: title search, adding or updating movies. The network
 // work runs on a worker thread; every change to the list and to the add window's rows is made on
 // the user-interface thread, which the worker calls synchronously between its downloads. The
 // user interface only sets requests (suspend, abort), which the worker reads between items.
@@ -76,8 +76,9 @@ public:
 
     void setWindows(JobWindows *windows) { m_windows = windows; }
 
-    // Aktivovat without its windows: resets the job state, switches the filter off for adding,
-    // sorts the add window's rows for a search over all rows, and starts the worker.
+    // Starts a job (its windows are the caller's part): resets the job state, switches the
+    // filter off for adding, sorts the add window's rows for a search over all rows, and starts
+    // the worker.
     void start(const JobRequest &request);
     // "Suspend": the worker stops after its current item.
     void requestSuspend();
@@ -88,9 +89,7 @@ public:
     void interrupt();
 
     bool isRunning() const { return m_running; }
-    bool isSuspended() const { return m_suspended; }
     bool isWorking() const { return m_thread != nullptr; }
-    bool suspendRequested() const { return m_suspendRequested; }
     bool abortRequested() const { return m_abort; }
     int done() const { return m_done; }
     int total() const { return m_request.total; }
@@ -104,7 +103,7 @@ public:
 signals:
     void statusChanged(const QString &text);
     void progressChanged(int percent);
-    void progressStateChanged(imdb::ProgressState state);
+    void progressStateChanged(retrieval::ProgressState state);
     // Item number (1-based) starts; lastItemStarted: it is the last one ("Interrupt" and
     // "Suspend" are disabled).
     void itemStarted(int number);
@@ -129,18 +128,18 @@ private:
     void onUi(const std::function<void()> &step);
 
     // Worker side of the items; false when the job has no further item.
-    bool searchItem(ImdbConnection &connection, int *consumed);
-    bool addItem(ImdbConnection &connection, PhotoClient &photos, int *consumed);
-    bool updateItem(ImdbConnection &connection, PhotoClient &photos, int *consumed);
+    bool searchItem(imdb::ImdbConnection &connection, int *consumed);
+    bool addItem(imdb::ImdbConnection &connection, imdb::PhotoClient &photos, int *consumed);
+    bool updateItem(imdb::ImdbConnection &connection, imdb::PhotoClient &photos, int *consumed);
 
     // User-interface side.
     AddPlan prepareAdd();
-    int finishAdd(const AddPlan &plan, ScrapeOutcome outcome);
+    int finishAdd(const AddPlan &plan, imdb::ScrapeOutcome outcome);
     int mergeInto(int tableRow);
     int takeRowsWithId(int tableRow, const QString &id);
     void addFile(int tableRow, const QString &item);
     UpdatePlan prepareUpdate();
-    void finishUpdate(const UpdatePlan &plan, ScrapeOutcome outcome);
+    void finishUpdate(const UpdatePlan &plan, imdb::ScrapeOutcome outcome);
     void writeRow(int tableRow, const MovieRow &row);
     void removeNewRow(int tableRow);
 
@@ -176,7 +175,6 @@ private:
     int m_updateFrom = 1;    // marked rows: the first row still to look at
     QString m_seriesId;      // series mode: the id of the series row made for the first item
     int m_topRow = 1;
-    bool m_listWasEmpty = false;
 };
 
-} // namespace imdb
+} // namespace retrieval

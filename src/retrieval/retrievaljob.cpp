@@ -1,9 +1,9 @@
 #include "retrievaljob.h"
 
 #include "imdb/imdbaccount.h"
-#include "imdb/retrievalhost.h"
-#include "imdb/titlesearch.h"
-#include "intake/addbatch.h"
+#include "retrieval/retrievalhost.h"
+#include "retrieval/titlesearch.h"
+#include "retrieval/addbatch.h"
 #include "intake/ignorelist.h"
 #include "intake/moviefiles.h"
 #include "intake/titlematching.h"
@@ -15,7 +15,9 @@
 #include <QThread>
 #include <QTimer>
 
-namespace imdb {
+using namespace imdb;
+
+namespace retrieval {
 
 namespace {
 
@@ -279,7 +281,8 @@ bool RetrievalJob::searchItem(ImdbConnection &connection, int *consumed)
     }
     // The search works on the worker's copy of the rows; each step that the add window shows
     // hands the copy over first, and takes back what the window's assignment changed.
-    const int mode = m_request.scope == JobScope::OneRow ? 2 : 1;
+    const auto mode = m_request.scope == JobScope::OneRow ? TitleMatching::AssignMode::ShareWithMarked
+                                                          : TitleMatching::AssignMode::Unmark;
     TitleSearch::Hooks hooks;
     hooks.selectRow = [this](int row) {
         onUi([&] {
@@ -406,7 +409,7 @@ RetrievalJob::AddPlan RetrievalJob::prepareAdd()
 
     const QString item = rows.cell(FoundItem, 1);
     int r = 0;
-    document.model().reset([&](MovieTable &t) {
+    document.movies().reset([&](MovieTable &t) {
         r = t.appendMovie();
         t.setCell(ColFiles, r, item.isEmpty() ? QString() : item + u'|');
         t.setCell(ColAdded, r, QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
@@ -439,8 +442,8 @@ int RetrievalJob::finishAdd(const AddPlan &plan, ScrapeOutcome outcome)
     if (added) {
         writeRow(plan.tableRow, plan.row);
         if (MovieFiles::isSeries(document.table(), plan.tableRow))
-            MovieFiles::Usporadat_soubory(document, m_host.settings(), plan.tableRow);
-        MovieFiles::Zkontrolovat_HD(document, m_host.settings(), plan.tableRow);
+            MovieFiles::arrangeFiles(document, m_host.settings(), plan.tableRow);
+        MovieFiles::updateHdCount(document, m_host.settings(), plan.tableRow);
         IgnoreList::forgetFile(document, plan.item);
         if (m_seriesMode && m_seriesId.isEmpty())
             m_seriesId = plan.id;
@@ -489,7 +492,7 @@ int RetrievalJob::mergeInto(int tableRow)
     files += taken;
     consumed += taken;
     if (m_seriesMode || MovieFiles::isSeries(document.table(), tableRow))
-        MovieFiles::Usporadat_soubory(document, m_host.settings(), tableRow);
+        MovieFiles::arrangeFiles(document, m_host.settings(), tableRow);
     m_batch->recolour(1);
     emit filesMerged(id, document.table().cell(ColTitle, tableRow), files);
     return consumed;
@@ -511,7 +514,7 @@ int RetrievalJob::takeRowsWithId(int tableRow, const QString &id)
         ++taken;
     }
     if (taken > 0 && MovieFiles::isSeries(m_host.document().table(), tableRow))
-        MovieFiles::Usporadat_soubory(m_host.document(), m_host.settings(), tableRow);
+        MovieFiles::arrangeFiles(m_host.document(), m_host.settings(), tableRow);
     return taken;
 }
 
@@ -519,13 +522,13 @@ void RetrievalJob::addFile(int tableRow, const QString &item)
 {
     if (item.isEmpty())
         return;
-    MovieFiles::Pridat_soubor(m_host.document(), m_host.settings(), tableRow, item);
+    MovieFiles::addFileItem(m_host.document(), m_host.settings(), tableRow, item);
     IgnoreList::forgetFile(m_host.document(), item);
 }
 
 void RetrievalJob::writeRow(int tableRow, const MovieRow &row)
 {
-    m_host.document().model().editRow(tableRow, [&](MovieTable &t) {
+    m_host.document().movies().editRow(tableRow, [&](MovieTable &t) {
         for (int c = 0; c < ColumnCount; ++c)
             if (t.cell(c, tableRow) != row[size_t(c)])
                 t.setCell(c, tableRow, row[size_t(c)]);
@@ -534,7 +537,7 @@ void RetrievalJob::writeRow(int tableRow, const MovieRow &row)
 
 void RetrievalJob::removeNewRow(int tableRow)
 {
-    m_host.document().model().reset([&](MovieTable &t) {
+    m_host.document().movies().reset([&](MovieTable &t) {
         if (t.movieCount() <= 1) {
             t.clear();
             return;
@@ -579,7 +582,7 @@ void RetrievalJob::finishUpdate(const UpdatePlan &plan, ScrapeOutcome outcome)
         return;  // left as it was, its mark too
     writeRow(plan.tableRow, plan.row);
     if (MovieFiles::isSeries(m_host.document().table(), plan.tableRow))
-        MovieFiles::Usporadat_soubory(m_host.document(), m_host.settings(), plan.tableRow);
+        MovieFiles::arrangeFiles(m_host.document(), m_host.settings(), plan.tableRow);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -642,7 +645,7 @@ void RetrievalJob::endOfJob()
                 const bool removal = t.cell(ColRemoval, r) != Zero;
                 if (!seen && !removal)
                     continue;
-                document.model().editRow(r, [&](MovieTable &table) {
+                document.movies().editRow(r, [&](MovieTable &table) {
                     if (seen)
                         table.setCell(ColSeen, r, Zero);
                     if (removal)
@@ -683,4 +686,4 @@ void RetrievalJob::endOfJob()
     emit finished();
 }
 
-} // namespace imdb
+} // namespace retrieval

@@ -1,15 +1,15 @@
 #pragma once
 
 #include "imdb/imdbaccount.h"
-#include "imdb/retrievalhost.h"
+#include "retrieval/retrievalhost.h"
 
-#include "browse/movietablemodel.h"
+#include "model/movielist.h"
 #include "model/listdocument.h"
 #include "model/settings.h"
 
 #include <memory>
 
-// A list without a window: the document, the model and the grid's state as plain values, for
+// A list without a window: the document, the table and the grid's state as plain values, for
 // the command line and for tests. What a main window would show is recorded in public fields.
 class HeadlessHost : public DocumentView, public RetrievalHost
 {
@@ -17,8 +17,8 @@ public:
     HeadlessHost(Prompter &prompter, const Settings &settings, const QString &dataFolder);
     ~HeadlessHost() override;
 
-    MovieTableModel &model() { return m_model; }
-    const MovieTable &table() const { return m_model.table(); }
+    MovieList &movies() { return m_movies; }
+    const MovieTable &table() const { return m_movies.table(); }
 
     // RetrievalHost
     ListDocument &document() override { return *m_document; }
@@ -63,7 +63,7 @@ private:
     Settings m_settings;
     Prompter &m_prompter;
     imdb::ImdbAccount m_account;
-    MovieTableModel m_model;
+    MovieList m_movies;
     std::unique_ptr<ListDocument> m_document;
     int m_current = 0;
     int m_top = 1;

@@ -1,17 +1,17 @@
 #pragma once
 
-#include "imdbconnection.h"
-#include "searchanswer.h"
+#include "imdb/imdbconnection.h"
+#include "imdb/searchanswer.h"
 
 #include "intake/foundrows.h"
 
 #include <functional>
 
-namespace imdb {
+namespace retrieval {
 
 // Writes one search answer into a found row: the four slots and the rest. The chosen slot is
 // left alone.
-void writeAnswer(FoundRows &rows, int row, const SearchAnswer &answer);
+void writeAnswer(FoundRows &rows, int row, const imdb::SearchAnswer &answer);
 
 // "Next results" of a found row: up to four further candidates from the row's rest, video games
 // included; slot 1 is chosen. Returns whether further results remain (the button stays
@@ -41,7 +41,7 @@ public:
         NoMoreRows,  // an all-rows search found no further row waiting
     };
 
-    TitleSearch(ImdbConnection &connection, FoundRows &rows, Hooks hooks = {});
+    TitleSearch(imdb::ImdbConnection &connection, FoundRows &rows, Hooks hooks = {});
 
     // One item of the search over all waiting rows. current is the row searched last (0 before
     // the first): rows right below it with the same search text take over its results, then the
@@ -56,9 +56,9 @@ private:
     Outcome search(int row, const QString &text);
     void clearWaiting(int row);
 
-    ImdbConnection &m_connection;
+    imdb::ImdbConnection &m_connection;
     FoundRows &m_rows;
     Hooks m_hooks;
 };
 
-} // namespace imdb
+} // namespace retrieval

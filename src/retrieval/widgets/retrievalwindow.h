@@ -1,6 +1,6 @@
 #pragma once
 
-#include "imdb/retrievaljob.h"
+#include "retrieval/retrievaljob.h"
 
 #include <QWidget>
 
@@ -15,7 +15,7 @@ class RetrievalWindow : public QWidget
 {
     Q_OBJECT
 public:
-    explicit RetrievalWindow(imdb::RetrievalJob &job, QWidget *parent = nullptr);
+    explicit RetrievalWindow(retrieval::RetrievalJob &job, QWidget *parent = nullptr);
 
     // The window's part of starting a job: both buttons enabled, "Suspend", progress 0.
     void prepare();
@@ -28,7 +28,7 @@ public:
     QProgressBar *progressBar() const { return m_bar; }
     QPushButton *suspendButton() const { return m_suspend; }
     QPushButton *interruptButton() const { return m_interrupt; }
-    imdb::ProgressState progressState() const { return m_state; }
+    retrieval::ProgressState progressState() const { return m_state; }
 
     static QString caption() { return QStringLiteral("Retrieving data"); }
     static QString suspendedCaption() { return QStringLiteral("Retrieving data (suspended)"); }
@@ -47,13 +47,13 @@ protected:
 
 private:
     void suspendClicked();
-    void setProgressState(imdb::ProgressState state);
+    void setProgressState(retrieval::ProgressState state);
 
-    imdb::RetrievalJob &m_job;
+    retrieval::RetrievalJob &m_job;
     QLabel *m_status = nullptr;
     QProgressBar *m_bar = nullptr;
     QPushButton *m_suspend = nullptr;
     QPushButton *m_interrupt = nullptr;
-    imdb::ProgressState m_state = imdb::ProgressState::Normal;
+    retrieval::ProgressState m_state = retrieval::ProgressState::Normal;
     bool m_closingAfterJob = false;
 };

@@ -1,10 +1,12 @@
 #include "titlesearch.h"
 
-#include "imdbtext.h"
+#include "imdb/imdbtext.h"
 
 #include "intake/titlematching.h"
 
-namespace imdb {
+using namespace imdb;
+
+namespace retrieval {
 
 namespace {
 
@@ -98,4 +100,4 @@ TitleSearch::Outcome TitleSearch::search(int row, const QString &text)
     return Outcome::Searched;
 }
 
-} // namespace imdb
+} // namespace retrieval

@@ -5,10 +5,10 @@
 HeadlessHost::HeadlessHost(Prompter &prompter, const Settings &settings, const QString &dataFolder)
     : m_settings(settings), m_prompter(prompter)
 {
-    m_document = std::make_unique<ListDocument>(m_model, m_settings, m_prompter, *this, dataFolder);
-    m_model.setHeaders(m_settings.seenWithDate, m_settings.customNames());
+    m_document = std::make_unique<ListDocument>(m_movies, m_settings, m_prompter, *this, dataFolder);
+    m_movies.setHeaders(m_settings.seenWithDate, m_settings.customNames());
     // As in a grid view, a model rebuilt as a whole has no current row.
-    QObject::connect(&m_model, &QAbstractItemModel::modelReset, &m_model, [this] { m_current = 0; });
+    QObject::connect(&m_movies, &MovieList::wasReset, &m_movies, [this] { m_current = 0; });
 }
 
 HeadlessHost::~HeadlessHost() = default;
@@ -22,7 +22,7 @@ void HeadlessHost::selectRow(int row)
 void HeadlessHost::sortList()
 {
     const std::vector<int> order = Sorting::sortedOrder(table(), sortColumn, sortDescending);
-    m_model.reset([&](MovieTable &t) { t.reorderMovies(order); });
+    m_movies.reset([&](MovieTable &t) { t.reorderMovies(order); });
 }
 
 void HeadlessHost::enableMovieControls(bool selectFirst)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "imdb/retrievaljob.h"
+#include "retrieval/retrievaljob.h"
 
 #include <QWidget>
 
@@ -30,17 +30,16 @@ public:
     // Whether a retrieval job runs (drops, pastes and closing respect it).
     void setJobRunning(std::function<bool()> running) { m_jobRunning = std::move(running); }
 
-    // Zmenit: the slots of the current row, its chosen slot, "Next results".
+    // Shows the slots of the current row, its chosen slot, "Next results".
     void showCurrentRow();
     // After a job that leaves the window open: its buttons follow the batch.
-    void afterJob(const imdb::JobRequest &request);
+    void afterJob(const retrieval::JobRequest &request);
     // After a title search while the window is visible.
-    void afterSearch(const imdb::JobRequest &request);
+    void afterSearch(const retrieval::JobRequest &request);
 
     QString filterText() const;
     QString extensionsText() const;
 
-    QLineEdit *filterEdit() const { return m_filter; }
     QLineEdit *extensionsEdit() const { return m_extensions; }
     QLineEdit *folderEdit() const { return m_folder; }
     QPushButton *chooseButton() const { return m_choose; }
