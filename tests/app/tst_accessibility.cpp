@@ -363,7 +363,7 @@ void TestAccessibility::gridFollowsColumnsShownLater()
         secondHidden = table->columnDescription(1);
         w->accept();
     }});
-    win.w->button("Settin&gs")->click();
+    win.w->settingsButton()->click();
     QVERIFY2(answer.verify(), qPrintable(answer.report()));
     QCOMPARE(countShown, before + 1);
     QCOMPARE(secondShown, QString("Original title"));

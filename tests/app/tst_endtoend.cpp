@@ -225,8 +225,8 @@ void TestEndToEnd::listFromCommandLine()
     QCOMPARE(p.w().windowTitle(), QStringLiteral("classics - Reelkeeper"));
     QVERIFY(!p.w().isInputLocked());
     QVERIFY(p.w().grid()->isEnabled());
-    QVERIFY(p.w().button("&Add")->isEnabled());
-    QVERIFY(p.w().button("&Update")->isEnabled());
+    QVERIFY(p.w().addButton()->isEnabled());
+    QVERIFY(p.w().updateButton()->isEnabled());
     QVERIFY(p.w().detailPanel()->titleLabel()->text().contains(QStringLiteral("Metropolis")));
 }
 
@@ -241,7 +241,7 @@ void TestEndToEnd::addFolderThroughTheWindows()
     p.w().start({list});
     QTRY_COMPARE(p.table().movieCount(), 1);
 
-    QVERIFY(userClick(p.w().button("&Add")));
+    QVERIFY(userClick(p.w().addButton()));
     AddWindow *add = p.addWindow();
     QTRY_VERIFY(add->isVisible());
     QVERIFY2(add->isEnabled(), "the add window opened greyed");
@@ -309,7 +309,7 @@ void TestEndToEnd::suspendContinueAndInterrupt()
     p.w().start({writeList(p.home.file("samples.xls"), {"1234567|Zorro"})});
     QTRY_COMPARE(p.table().movieCount(), 1);
 
-    QVERIFY(userClick(p.w().button("&Add")));
+    QVERIFY(userClick(p.w().addButton()));
     AddWindow *add = p.addWindow();
     QTRY_VERIFY(add->isVisible());
     QTest::keyClicks(add->folderEdit(), videos.root());
@@ -395,7 +395,7 @@ void TestEndToEnd::updateOfMarkedRows()
         QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, cell.center());
     }
     QTRY_COMPARE(p.table().markedCount(), 2);
-    QVERIFY(userClick(p.w().button("&Update")));
+    QVERIFY(userClick(p.w().updateButton()));
     RetrievalWindow *progress = p.w().adding()->progressWindow();
     QVERIFY(p.waitForJob());
     QTRY_VERIFY(!progress->isVisible());
@@ -442,7 +442,7 @@ void TestEndToEnd::settingsWindowChangesTheGrid()
         ModalAnswerer::press(settings->checkBox(QStringLiteral("Original title")));
         ModalAnswerer::press(ModalAnswerer::button(settings, QStringLiteral("OK")));
     }});
-    QVERIFY(userClick(p.w().button("Settin&gs")));
+    QVERIFY(userClick(p.w().settingsButton()));
     QVERIFY2(answers.verify(), qPrintable(answers.report()));
     QVERIFY(!p.w().grid()->isColumnHidden(ColOriginalTitle));
     QVERIFY(p.w().settings().originalTitle);
@@ -546,7 +546,7 @@ void TestEndToEnd::loginSavedInTheLoginWindowIsKept()
         QTest::keyClicks(window->passwordEdit(), QStringLiteral("secret"));
         ModalAnswerer::press(window->saveButton());
     }});
-    QVERIFY(userClick(p.w().button("&Update")));
+    QVERIFY(userClick(p.w().updateButton()));
     QVERIFY(p.waitForJob());
     QVERIFY2(login.verify(), qPrintable(login.report()));
     QTRY_VERIFY(!p.w().isInputLocked());
@@ -570,7 +570,7 @@ void TestEndToEnd::loginSavedInTheLoginWindowIsKept()
     for (bool escape : {true, false}) {
         shownLogin.clear();
         ModalAnswerer settings({settingsAnswer(escape)});
-        QVERIFY(userClick(p.w().button("Settin&gs")));
+        QVERIFY(userClick(p.w().settingsButton()));
         QVERIFY2(settings.verify(), qPrintable(settings.report()));
         QCOMPARE(shownLogin, QStringLiteral("user"));
         QCOMPARE(p.passwords.load(QStringLiteral("user")), QStringLiteral("secret"));
@@ -579,7 +579,7 @@ void TestEndToEnd::loginSavedInTheLoginWindowIsKept()
 
     // The next update logs in with the kept password and asks nothing.
     ModalAnswerer nothing({}, 3000);
-    QVERIFY(userClick(p.w().button("&Update")));
+    QVERIFY(userClick(p.w().updateButton()));
     QVERIFY(p.waitForJob());
     QTRY_VERIFY(!p.w().isInputLocked());
     QVERIFY2(nothing.failures().isEmpty(), qPrintable(nothing.report()));
@@ -631,7 +631,7 @@ void TestEndToEnd::customColumnNameFollowsTheText()
         settings->customNameField(0)->setText(QStringLiteral("Shelf"));
         ModalAnswerer::press(ModalAnswerer::button(settings, QStringLiteral("OK")));
     }});
-    QVERIFY(userClick(p.w().button("Settin&gs")));
+    QVERIFY(userClick(p.w().settingsButton()));
     QVERIFY2(answers.verify(), qPrintable(answers.report()));
     QCOMPARE(p.w().grid()->model()->headerData(ColCustom1, Qt::Horizontal).toString(),
              QStringLiteral("Shelf"));

@@ -399,7 +399,7 @@ void TestMainDisplay::settingsShowColumnsAtOnce()
         }
         w->accept();
     }});
-    win.w->button("Settin&gs")->click();
+    win.w->settingsButton()->click();
     QVERIFY2(answer.verify(), qPrintable(answer.report()));
     QCOMPARE(seen.size(), 3);
     QVERIFY(seen[0].original);
@@ -434,7 +434,7 @@ void TestMainDisplay::settingsHeadersAndFilesDisplay()
         w->autoSaveSpin()->setValue(12);
         w->accept();
     }});
-    win.w->button("Settin&gs")->click();
+    win.w->settingsButton()->click();
     QCOMPARE(answer.pending(), 0);
     QCOMPARE(win.w->grid()->model()->headerData(ColCustom1, Qt::Horizontal).toString(), QString("Shelf"));
     QCOMPARE(win.w->grid()->model()->headerData(ColSeen, Qt::Horizontal).toString(), QString("Seen"));

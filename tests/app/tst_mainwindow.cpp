@@ -79,7 +79,7 @@ void TestMainWindow::startOpensSingleHistoryList()
     win.w->start({});
     QTRY_COMPARE(win.w->document().table().movieCount(), 3);
     QCOMPARE(win.w->windowTitle(), QString("one - Reelkeeper"));
-    QVERIFY(win.w->button("New &list")->isEnabled());
+    QVERIFY(win.w->newListButton()->isEnabled());
 }
 
 void TestMainWindow::columnsFollowSettingsAfterOpening()
@@ -206,7 +206,7 @@ void TestMainWindow::functionKeysPressEnabledButtonsOnly()
     const QString list = writeList(home, "l.xls", 2);
     Window win(home, Settings());
     win.w->settings().autoSaveOnClose = false;
-    QPushButton *newList = win.w->button("New &list");
+    QPushButton *newList = win.w->newListButton();
     QVERIFY(!newList->isEnabled());  // no list yet
     win.w->openList(list);
     QApplication::setActiveWindow(win.w.get());

@@ -139,7 +139,7 @@ void TestMarking::markingGestures()
     QVERIFY(playMarkingGesture(win.grid, ColTitle, gesture, GridView::LongPressMs + 200));
     QCOMPARE(win.marked(), marked);
     QCOMPARE(win.w->document().table().markedCount(), int(marked.size()));
-    QCOMPARE(win.w->button("Re&move")->isEnabled(), !marked.isEmpty());
+    QCOMPARE(win.w->removeButton()->isEnabled(), !marked.isEmpty());
     QCOMPARE(menusSeen, menus);
     if (current > 0)
         QCOMPARE(win.grid->currentTableRow(), current);
@@ -191,9 +191,9 @@ void TestMarking::altShowsAcceleratorsAndMovesFocus()
 void TestMarking::addButtonOpensTheAddWindow()
 {
     Window win;
-    QPushButton *add = win.w->button("&Add");
+    QPushButton *add = win.w->addButton();
     QVERIFY(add->isEnabled());
-    QVERIFY(win.w->button("&Update")->isEnabled());  // a list with movies, no job running
+    QVERIFY(win.w->updateButton()->isEnabled());  // a list with movies, no job running
     QTest::keyClick(win.w.get(), Qt::Key_F3);
     QTRY_VERIFY(win.w->adding()->addWindow() && win.w->adding()->addWindow()->isVisible());
     QVERIFY(win.w->isInputLocked());

@@ -78,7 +78,7 @@ struct Window
     QString files(int row) const { return table().cell(ColFiles, row); }
     QComboBox *box() const { return w->detailPanel()->files(); }
     QPushButton *play() const { return w->detailPanel()->playButton(); }
-    QPushButton *remove() const { return w->button("Re&move"); }
+    QPushButton *remove() const { return w->removeButton(); }
     QAction *menuEntry(const QString &text) const
     {
         for (QAction *a : w->otherMenu()->actions())

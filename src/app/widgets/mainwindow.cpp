@@ -122,8 +122,8 @@ MainWindow::MainWindow(const QString &settingsPath, const QString &dataFolder,
     m_adding = new AddController(*this, this);
     connect(m_toolbar[ToolAdd], &QPushButton::clicked, m_adding, &AddController::showAddWindow);
     connect(m_toolbar[ToolUpdate], &QPushButton::clicked, m_adding, &AddController::update);
-    connect(m_gridMenu->actions().at(4), &QAction::triggered, m_adding, &AddController::update);
-    connect(m_gridMenu->actions().at(1), &QAction::triggered, this, &MainWindow::pasteFromClipboard);
+    connect(m_gridActions.update, &QAction::triggered, m_adding, &AddController::update);
+    connect(m_gridActions.paste, &QAction::triggered, this, &MainWindow::pasteFromClipboard);
     connect(this, &MainWindow::filesForIntake, m_adding, &AddController::intakeFromOtherWindow);
     m_toolbar[ToolAdd]->setEnabled(true);
     connect(m_grid, &GridView::marksChanged, this, &MainWindow::marksChanged);
@@ -215,13 +215,6 @@ void MainWindow::setPrompter(Prompter *prompter)
     m_document = std::make_unique<ListDocument>(m_movies, m_settings, *m_prompter, *this, m_dataFolder);
 }
 
-QPushButton *MainWindow::button(const QString &caption) const
-{
-    for (QPushButton *b : m_toolbar)
-        if (b->text() == caption)
-            return b;
-    return nullptr;
-}
 
 void MainWindow::buildToolbar()
 {
@@ -231,8 +224,12 @@ void MainWindow::buildToolbar()
                                QStringLiteral("S&tatistics"), QStringLiteral("Ot&her..."),
                                m_settings.actorsWithPhotos ? QStringLiteral("A&ctors <<")
                                                            : QStringLiteral("A&ctors >>")};
-    for (const QString &c : captions) {
-        auto *b = new QPushButton(c, this);
+    static const char *const names[] = {"newListButton", "openButton", "addButton",
+                                        "removeButton", "updateButton", "settingsButton",
+                                        "statisticsButton", "otherButton", "actorsButton"};
+    for (int i = 0; i < captions.size(); ++i) {
+        auto *b = new QPushButton(captions.at(i), this);
+        b->setObjectName(QLatin1String(names[i]));
         b->setFocusPolicy(Qt::NoFocus);
         m_toolbar << b;
     }
@@ -248,8 +245,8 @@ void MainWindow::buildToolbar()
     connect(m_open, &QPushButton::clicked, this, &MainWindow::openCommand);
     connect(m_other, &QPushButton::clicked, this, [this] {
         // A click while the menu is open only closes it (the menu's own mouse grab does that).
-        m_otherMenu->setActiveAction(m_otherMenu->actions().value(0));
-        m_otherMenu->popup(m_other->mapToGlobal(QPoint(1, 24)), m_otherMenu->actions().value(0));
+        m_otherMenu->setActiveAction(m_otherActions.save);
+        m_otherMenu->popup(m_other->mapToGlobal(QPoint(1, 24)), m_otherActions.save);
     });
     // Commands whose windows come with their own features stay disabled until then.
     for (int i : {ToolRemove, ToolUpdate, ToolStatistics})
@@ -259,50 +256,63 @@ void MainWindow::buildToolbar()
 void MainWindow::buildOtherMenu()
 {
     m_otherMenu = new QMenu(this);
-    const QStringList entries{
-        QStringLiteral("&Save"), QStringLiteral("Remove and &delete files"),
-        QStringLiteral("Se&nd my rating"), QStringLiteral("&Monitored folders and ignored"),
-        QStringLiteral("&Ignored nonexistent"), QStringLiteral("Sear&ch monitored folders"),
-        QStringLiteral("Change the &title"), QStringLiteral("Change the &original title"),
-        QStringLiteral("Rename &files"), QStringLiteral("Change the &location of files"),
-        QStringLiteral("&Export / Print..."), QStringLiteral("&Backups"),
-        QStringLiteral("&About the program")};
-    for (const QString &e : entries) {
-        QAction *a = m_otherMenu->addAction(e);
+    auto entry = [this](const QString &caption, const char *name) {
+        QAction *a = m_otherMenu->addAction(caption);
+        a->setObjectName(QLatin1String(name));
         a->setEnabled(false);
-    }
-    m_saveAction = m_otherMenu->actions().at(0);
-    m_backupsAction = m_otherMenu->actions().at(11);
-    m_backupsAction->setEnabled(true);
-    connect(m_saveAction, &QAction::triggered, this,
+        return a;
+    };
+    OtherMenuActions &o = m_otherActions;
+    o.save = entry(QStringLiteral("&Save"), "saveAction");
+    o.removeAndDeleteFiles = entry(QStringLiteral("Remove and &delete files"), "removeAndDeleteFilesAction");
+    o.sendMyRating = entry(QStringLiteral("Se&nd my rating"), "sendMyRatingAction");
+    o.monitoredFolders = entry(QStringLiteral("&Monitored folders and ignored"), "monitoredFoldersAction");
+    o.ignoredNonexistent = entry(QStringLiteral("&Ignored nonexistent"), "ignoredNonexistentAction");
+    o.searchMonitoredFolders = entry(QStringLiteral("Sear&ch monitored folders"), "searchMonitoredFoldersAction");
+    o.changeTitle = entry(QStringLiteral("Change the &title"), "changeTitleAction");
+    o.changeOriginalTitle = entry(QStringLiteral("Change the &original title"), "changeOriginalTitleAction");
+    o.renameFiles = entry(QStringLiteral("Rename &files"), "renameFilesAction");
+    o.changeLocation = entry(QStringLiteral("Change the &location of files"), "changeLocationAction");
+    o.exportPrint = entry(QStringLiteral("&Export / Print..."), "exportPrintAction");
+    o.backups = entry(QStringLiteral("&Backups"), "backupsAction");
+    o.about = entry(QStringLiteral("&About the program"), "aboutAction");
+    o.backups->setEnabled(true);
+    connect(o.save, &QAction::triggered, this,
             [this] { m_document->save(ListDocument::SaveMode::Dialog); });
-    connect(m_backupsAction, &QAction::triggered, this, &MainWindow::showBackups);
+    connect(o.backups, &QAction::triggered, this, &MainWindow::showBackups);
 }
 
 void MainWindow::buildGridMenu()
 {
     m_gridMenu = new QMenu(this);
-    const QStringList entries{QStringLiteral("&Copy"), QStringLiteral("&Paste"),
-                              QStringLiteral("&Remove"), QStringLiteral("Remove and &delete files"),
-                              QStringLiteral("&Update"), QStringLiteral("Se&nd my rating"),
-                              QStringLiteral("Change the &title"), QStringLiteral("Change the &original title"),
-                              QStringLiteral("Rename &files"), QStringLiteral("Change the &location of files"),
-                              QStringLiteral("&Export / Print...")};
-    for (const QString &e : entries)
-        m_gridMenu->addAction(e)->setEnabled(false);
+    auto entry = [this](const QString &caption, const char *name) {
+        QAction *a = m_gridMenu->addAction(caption);
+        a->setObjectName(QLatin1String(name));
+        a->setEnabled(false);
+        return a;
+    };
+    GridMenuActions &g = m_gridActions;
+    g.copy = entry(QStringLiteral("&Copy"), "copyAction");
+    g.paste = entry(QStringLiteral("&Paste"), "pasteAction");
+    g.remove = entry(QStringLiteral("&Remove"), "removeAction");
+    g.removeAndDeleteFiles = entry(QStringLiteral("Remove and &delete files"), "gridRemoveAndDeleteFilesAction");
+    g.update = entry(QStringLiteral("&Update"), "updateAction");
+    g.sendMyRating = entry(QStringLiteral("Se&nd my rating"), "gridSendMyRatingAction");
+    g.changeTitle = entry(QStringLiteral("Change the &title"), "gridChangeTitleAction");
+    g.changeOriginalTitle = entry(QStringLiteral("Change the &original title"), "gridChangeOriginalTitleAction");
+    g.renameFiles = entry(QStringLiteral("Rename &files"), "gridRenameFilesAction");
+    g.changeLocation = entry(QStringLiteral("Change the &location of files"), "gridChangeLocationAction");
+    g.exportPrint = entry(QStringLiteral("&Export / Print..."), "gridExportPrintAction");
     // "Remove" presses the toolbar's "Remove", "Remove and delete files" the "Other..." menu's
     // entry; each follows the state of what it presses.
-    QAction *remove = m_gridMenu->actions().at(2);
     QPushButton *removeButton = m_toolbar[ToolRemove];
-    connect(remove, &QAction::triggered, removeButton, &QPushButton::click);
-    QAction *removeAndDelete = m_gridMenu->actions().at(3);
-    QAction *otherRemoveAndDelete = m_otherMenu->actions().at(1);
-    connect(removeAndDelete, &QAction::triggered, otherRemoveAndDelete, &QAction::trigger);
-    connect(m_gridMenu, &QMenu::aboutToShow, this,
-            [remove, removeButton, removeAndDelete, otherRemoveAndDelete] {
-                remove->setEnabled(removeButton->isEnabled());
-                removeAndDelete->setEnabled(otherRemoveAndDelete->isEnabled());
-            });
+    QAction *otherRemoveAndDelete = m_otherActions.removeAndDeleteFiles;
+    connect(g.remove, &QAction::triggered, removeButton, &QPushButton::click);
+    connect(g.removeAndDeleteFiles, &QAction::triggered, otherRemoveAndDelete, &QAction::trigger);
+    connect(m_gridMenu, &QMenu::aboutToShow, this, [this, removeButton, otherRemoveAndDelete] {
+        m_gridActions.remove->setEnabled(removeButton->isEnabled());
+        m_gridActions.removeAndDeleteFiles->setEnabled(otherRemoveAndDelete->isEnabled());
+    });
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
@@ -396,8 +406,8 @@ void MainWindow::setNetworkCommandsEnabled(bool enabled)
     // Only the commands whose features exist; sending ratings, alternative titles, renaming
     // and relocating files stay disabled until theirs arrive.
     m_toolbar[ToolUpdate]->setEnabled(enabled);
-    m_gridMenu->actions().at(1)->setEnabled(enabled);  // "&Paste"
-    m_gridMenu->actions().at(4)->setEnabled(enabled);  // "&Update"
+    m_gridActions.paste->setEnabled(enabled);
+    m_gridActions.update->setEnabled(enabled);
 }
 
 void MainWindow::setJobRunning(bool running) { m_jobRunning = running; }
@@ -456,8 +466,8 @@ void MainWindow::buildShortcuts()
             m_toolbar[ToolUpdate]->click();
     });
     add(QKeySequence(Qt::CTRL | Qt::Key_S), [this] {
-        if (m_saveAction->isEnabled())
-            m_saveAction->trigger();
+        if (m_otherActions.save->isEnabled())
+            m_otherActions.save->trigger();
     });
     add(QKeySequence(Qt::CTRL | Qt::Key_B), [this] { showBackups(); });
     add(QKeySequence(Qt::CTRL | Qt::Key_W), [this] { close(); });
@@ -778,7 +788,7 @@ void MainWindow::enableMovieControls(bool selectFirst)
     if (!m_jobRunning)
         setNetworkCommandsEnabled(true);
     if (m_document->isModified())
-        m_saveAction->setEnabled(true);
+        m_otherActions.save->setEnabled(true);
     // Row 1 of what the grid shows, which under a filter need not be the table's row 1.
     if ((selectFirst || !m_grid->currentIndex().isValid()) && m_model.shownCount() > 0)
         m_grid->setCurrentIndex(m_model.index(0, 0));
@@ -793,7 +803,7 @@ void MainWindow::disableMovieControls()
     m_panel->clear();
     m_sidebar->clear();
     m_sidebar->caption()->hide();
-    m_saveAction->setEnabled(false);
+    m_otherActions.save->setEnabled(false);
     m_toolbar[ToolRemove]->setEnabled(false);
     setNetworkCommandsEnabled(false);
     m_grid->setEnabled(false);
@@ -1017,7 +1027,7 @@ void MainWindow::jumpToHoverRow()
 
 void MainWindow::setNewListEnabled(bool enabled) { m_newList->setEnabled(enabled); }
 
-void MainWindow::setSaveEnabled(bool enabled) { m_saveAction->setEnabled(enabled); }
+void MainWindow::setSaveEnabled(bool enabled) { m_otherActions.save->setEnabled(enabled); }
 
 void MainWindow::setCaption(const QString &caption) { setWindowTitle(caption); }
 

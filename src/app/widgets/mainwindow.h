@@ -25,6 +25,20 @@ class MovieFileActions;
 class FilterStrip;
 class AddController;
 
+// The entries of the "Other..." menu and of the grid's context menu, by name. Entries whose
+// features have not arrived yet stay disabled.
+struct OtherMenuActions
+{
+    QAction *save, *removeAndDeleteFiles, *sendMyRating, *monitoredFolders, *ignoredNonexistent,
+        *searchMonitoredFolders, *changeTitle, *changeOriginalTitle, *renameFiles,
+        *changeLocation, *exportPrint, *backups, *about;
+};
+struct GridMenuActions
+{
+    QAction *copy, *paste, *remove, *removeAndDeleteFiles, *update, *sendMyRating, *changeTitle,
+        *changeOriginalTitle, *renameFiles, *changeLocation, *exportPrint;
+};
+
 // The main window: the grid, the detail panel, the actor sidebar, the toolbar and the "Other..."
 // menu. It shows the document and forwards the user's commands to it; the logic lives in
 // ListDocument and the core.
@@ -54,7 +68,15 @@ public:
     DetailPanel *detailPanel() const { return m_panel; }
     FilterStrip *filterStrip() const { return m_strip; }
     ActorSidebar *sidebar() const { return m_sidebar; }
-    QPushButton *button(const QString &caption) const;
+    // The toolbar's buttons by what they do (each also has an objectName, e.g. "addButton").
+    QPushButton *newListButton() const { return m_toolbar[ToolNewList]; }
+    QPushButton *openButton() const { return m_toolbar[ToolOpen]; }
+    QPushButton *addButton() const { return m_toolbar[ToolAdd]; }
+    QPushButton *removeButton() const { return m_toolbar[ToolRemove]; }
+    QPushButton *updateButton() const { return m_toolbar[ToolUpdate]; }
+    QPushButton *settingsButton() const { return m_toolbar[ToolSettings]; }
+    const OtherMenuActions &otherActions() const { return m_otherActions; }
+    const GridMenuActions &gridActions() const { return m_gridActions; }
     QPushButton *actorsButton() const { return m_actors; }
     QMenu *otherMenu() const { return m_otherMenu; }
     QMenu *gridMenu() const { return m_gridMenu; }
@@ -206,8 +228,8 @@ private:
     MovieFileActions *m_fileActions = nullptr;
     AddController *m_adding = nullptr;
     imdb::ImdbAccount m_account;
-    QAction *m_saveAction = nullptr;
-    QAction *m_backupsAction = nullptr;
+    OtherMenuActions m_otherActions{};
+    GridMenuActions m_gridActions{};
     ProgressWindow *m_opening = nullptr;
     QTimer m_autoSave;
     QTimer m_hoverTick;   // go to the hovered row: the periodic check

@@ -30,19 +30,12 @@ MovieFileActions::MovieFileActions(MainWindow &window) : QObject(&window), m_win
     connect(panel->playButton(), &QPushButton::clicked, this, &MovieFileActions::play);
     connect(panel->addFileButton(), &QPushButton::clicked, this, [this] { addFile(); });
 
-    m_remove = window.button(QStringLiteral("Re&move"));
-    if (m_remove) {
-        m_remove->setToolTip(QStringLiteral("Deletes the selected films"));
-        connect(m_remove, &QPushButton::clicked, this, [this] { removeMovies(false); });
-    }
-    for (QAction *a : window.otherMenu()->actions()) {
-        if (a->text() == QLatin1String("Remove and &delete files"))
-            m_removeAndDelete = a;
-        else if (a->text() == QLatin1String("&Ignored nonexistent"))
-            m_ignoredNonexistent = a;
-    }
-    if (m_removeAndDelete)
-        connect(m_removeAndDelete, &QAction::triggered, this, [this] { removeMovies(true); });
+    m_remove = window.removeButton();
+    m_remove->setToolTip(QStringLiteral("Deletes the selected films"));
+    connect(m_remove, &QPushButton::clicked, this, [this] { removeMovies(false); });
+    m_removeAndDelete = window.otherActions().removeAndDeleteFiles;
+    m_ignoredNonexistent = window.otherActions().ignoredNonexistent;
+    connect(m_removeAndDelete, &QAction::triggered, this, [this] { removeMovies(true); });
 
     connect(&window, &MainWindow::movieControlsEnabled, this, &MovieFileActions::controlsEnabled);
     connect(&window, &MainWindow::movieControlsDisabled, this, &MovieFileActions::controlsDisabled);
@@ -83,8 +76,7 @@ void MovieFileActions::controlsEnabled()
         return;
     m_window.detailPanel()->addFileButton()->setEnabled(true);
     m_window.detailPanel()->playButton()->setEnabled(true);
-    if (m_removeAndDelete)
-        m_removeAndDelete->setEnabled(true);
+    m_removeAndDelete->setEnabled(true);
     // "Re&move" follows the marks; the main window keeps it in step with them.
 }
 
@@ -92,8 +84,7 @@ void MovieFileActions::controlsDisabled()
 {
     m_window.detailPanel()->addFileButton()->setEnabled(false);
     m_window.detailPanel()->playButton()->setEnabled(false);
-    if (m_removeAndDelete)
-        m_removeAndDelete->setEnabled(false);
+    m_removeAndDelete->setEnabled(false);
 }
 
 void MovieFileActions::play()
@@ -251,10 +242,8 @@ void MovieFileActions::removeCurrentFile(bool deleteFromDisk)
 void MovieFileActions::removeMovies(bool deleteFiles)
 {
     MovieFiles::removeMovies(m_window.document(), m_window.prompter(), currentRow(), deleteFiles, [this] {
-        if (m_remove)
-            m_remove->setEnabled(false);
-        if (m_removeAndDelete)
-            m_removeAndDelete->setEnabled(false);
+        m_remove->setEnabled(false);
+        m_removeAndDelete->setEnabled(false);
     });
     nonexistentListChanged();
     focusGrid();
