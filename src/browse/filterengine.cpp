@@ -1,5 +1,7 @@
 #include "filterengine.h"
 
+#include "model/stringhelpers.h"
+
 #include <QHash>
 
 #include <iterator>
@@ -9,27 +11,16 @@ namespace {
 
 enum class CellNumber { Empty, Number, Text };
 
-// A cell compared as a number: blanks around it are allowed, and "-" reads as nothing, as in
-// the integer reading of cells. No allocation: this runs for every row of every filtering.
+// A cell compared as a number, read as the integer reading of cells reads it (blanks around
+// allowed, "-" reads as nothing). No allocation: this runs for every row of every filtering.
 CellNumber readNumber(const QString &cell, qint64 &value)
 {
-    const QStringView t = QStringView(cell).trimmed();
-    if (t.isEmpty() || t == u"-")
+    if (isEmptyNumberCell(cell))
         return CellNumber::Empty;
-    qsizetype i = 0;
-    const bool negative = t[0] == u'-';
-    if (negative || t[0] == u'+')
-        ++i;
-    if (i == t.size() || t.size() - i > 18)
+    const std::optional<qint64> v = text::readInteger(cell);
+    if (!v)
         return CellNumber::Text;
-    qint64 v = 0;
-    for (; i < t.size(); ++i) {
-        const char16_t c = t[i].unicode();
-        if (c < u'0' || c > u'9')
-            return CellNumber::Text;
-        v = v * 10 + (c - u'0');
-    }
-    value = negative ? -v : v;
+    value = *v;
     return CellNumber::Number;
 }
 
@@ -45,18 +36,6 @@ bool inRangeOrEmpty(const QString &cell, qint64 from, qint64 to)
     return false;
 }
 
-// The integer reading of a flag or count column: empty reads 0, text is no number at all.
-std::optional<qint64> readFlag(const QString &cell)
-{
-    qint64 v = 0;
-    switch (readNumber(cell, v)) {
-    case CellNumber::Empty: return 0;
-    case CellNumber::Number: return v;
-    case CellNumber::Text: break;
-    }
-    return std::nullopt;
-}
-
 bool isUnseen(const QString &cell)
 {
     // An empty cell counts as "0", as the grid's check box shows it.
@@ -70,7 +49,7 @@ int seenDate(const QString &cell)
         return 0;
     int v = 0;
     for (QChar ch : cell) {
-        if (ch < u'0' || ch > u'9')
+        if (!text::isAsciiDigit(ch))
             return 0;
         v = v * 10 + (ch.unicode() - u'0');
     }
@@ -449,12 +428,12 @@ bool FilterEngine::passes(const MovieTable &table, int row) const
     if (s.myRating && !inRangeOrEmpty(r[ColMyRating], s.myRating->from, s.myRating->to))
         return false;
     if (s.hd != TriState::Grey) {
-        const auto count = readFlag(r[ColHdCount]);
+        const auto count = parseCellInteger(r[ColHdCount]);
         if (!count || (s.hd == TriState::Ticked ? *count <= 0 : *count != 0))
             return false;
     }
     if (s.series != TriState::Grey) {
-        const auto flag = readFlag(r[ColSeries]);
+        const auto flag = parseCellInteger(r[ColSeries]);
         if (!flag || *flag != (s.series == TriState::Ticked ? 1 : 0))
             return false;
     }

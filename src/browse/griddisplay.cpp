@@ -1,6 +1,7 @@
 #include "griddisplay.h"
 
 #include "model/movietable.h"
+#include "model/stringhelpers.h"
 
 #include <QPainter>
 #include <QPolygonF>
@@ -113,9 +114,8 @@ int clickedRating(int d)
 
 int ratingStars(const QString &text)
 {
-    bool ok = false;
-    const int n = text.trimmed().toInt(&ok);
-    return ok && n >= 1 && n <= 10 ? n : 0;
+    const std::optional<qint64> n = text::readInteger(text);
+    return n && *n >= 1 && *n <= 10 ? int(*n) : 0;
 }
 
 QImage starImage(bool preview)

@@ -1,6 +1,6 @@
 #include "moviedetails.h"
 
-#include "model/movietable.h"
+#include "model/fileitem.h"
 #include "model/stringhelpers.h"
 
 #include <QFontMetrics>
@@ -83,22 +83,17 @@ CastLine castLine(const QVector<Actor> &actors, int width)
 QStringList filesBoxEntries(const QString &filesCell, bool showPath, bool showSize)
 {
     QStringList entries;
-    for (const QString &item : splitFilesCell(filesCell)) {
-        const int p = text::lastPosition(QStringLiteral(" ("), item);
-        QString path = p > 0 ? item.left(p - 1) : item;
-        // A DVD shows as its movie's folder: the item key, and the VIDEO_TS folder above it.
-        if (path.endsWith(QLatin1String("VIDEO_TS.IFO")))
-            path.chop(13);
-        if (path.endsWith(QLatin1String("/VIDEO_TS")))
-            path.chop(9);
-        if (path.endsWith(u'/'))
-            path.chop(1);
+    for (const QString &itemText : FileItem::itemsOf(filesCell)) {
+        const FileItem item = FileItem::parse(itemText);
+        // A DVD shows as its movie's folder.
+        QString path = FileItem::isDvdItem(item.path)
+                           ? FileItem::dvdMovieFolder(FileItem::itemKey(item.path))
+                           : item.path;
         if (!showPath)
             path = path.mid(path.lastIndexOf(u'/') + 1);
-        QString entry = path;
         if (showSize)
-            entry += QStringLiteral(" (%1MB)").arg(FileItem::parse(item).size / 1000000);
-        entries << entry;
+            path += QStringLiteral(" (%1MB)").arg(FileItem::megabytes(item.sizeBytes));
+        entries << path;
     }
     return entries;
 }

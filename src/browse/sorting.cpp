@@ -1,5 +1,7 @@
 #include "sorting.h"
 
+#include "model/stringhelpers.h"
+
 #include <QCollatorSortKey>
 
 #include <algorithm>
@@ -26,8 +28,6 @@ Kind kindOf(int column)
 
 int sign(int v) { return v < 0 ? -1 : v > 0 ? 1 : 0; }
 
-bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
-
 // A cell of a number column: its leading number, if any, and the text after it. Pure numbers
 // have no rest; texts without a leading number sort after all numbers.
 struct NumberKey
@@ -41,16 +41,16 @@ NumberKey numberKey(const QString &cell)
 {
     const QStringView t = QStringView(cell).trimmed();
     qsizetype i = 0;
-    if (t.size() > 1 && (t[0] == u'-' || t[0] == u'+') && isDigit(t[1]))
+    if (t.size() > 1 && (t[0] == u'-' || t[0] == u'+') && text::isAsciiDigit(t[1]))
         i = 1;
     const qsizetype digits = i;
-    while (i < t.size() && isDigit(t[i]))
+    while (i < t.size() && text::isAsciiDigit(t[i]))
         ++i;
     if (i == digits)
         return {false, 0, QStringView(cell)};
-    if (i + 1 < t.size() && t[i] == u'.' && isDigit(t[i + 1])) {
+    if (i + 1 < t.size() && t[i] == u'.' && text::isAsciiDigit(t[i + 1])) {
         i += 2;
-        while (i < t.size() && isDigit(t[i]))
+        while (i < t.size() && text::isAsciiDigit(t[i]))
             ++i;
     }
     return {true, t.left(i).toDouble(), t.mid(i)};

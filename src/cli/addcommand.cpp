@@ -4,6 +4,7 @@
 // the list is saved.
 
 #include "cliio.h"
+#include "commandline.h"
 #include "terminalprompter.h"
 
 #include "retrieval/headlesshost.h"
@@ -35,25 +36,18 @@ void runJob(retrieval::RetrievalJob &job, const retrieval::JobRequest &request)
 
 int add(const QStringList &args, const Io &io)
 {
-    QString listPath, filter, extensions;
-    QStringList paths;
-    bool series = false;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString &a = args.at(i);
-        if (a == QLatin1String("--series")) {
-            series = true;
-        } else if (a == QLatin1String("--filter") || a == QLatin1String("--ext")) {
-            if (++i >= args.size())
-                return usageError(io, QStringLiteral("%1 needs a value").arg(a));
-            (a == QLatin1String("--filter") ? filter : extensions) = args.at(i);
-        } else if (a.startsWith(QLatin1String("--"))) {
-            return usageError(io, QStringLiteral("add does not know %1").arg(a));
-        } else if (listPath.isEmpty()) {
-            listPath = a;
-        } else {
-            paths << a;
-        }
-    }
+    CommandLine line("add",
+                     {{"series", nullptr, "one row for every file, as for the episodes of a series"},
+                      {"filter", "TEXT", "only the files whose names contain TEXT"},
+                      {"ext", "LIST", "the extensions of video files, as in the add window "
+                                      "(comma-separated; empty: the built-in ones)"}});
+    if (const auto stop = line.parse(args, io))
+        return *stop;
+    QStringList paths = line.positional();
+    QString listPath = paths.isEmpty() ? QString() : paths.takeFirst();
+    const QString filter = line.value("filter");
+    const QString extensions = line.value("ext");
+    const bool series = line.isSet("series");
     if (!listPath.endsWith(QLatin1String(".xls")))
         return usageError(io, QStringLiteral("add takes a list file ending in .xls"));
     if (paths.isEmpty())

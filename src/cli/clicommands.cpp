@@ -1,5 +1,6 @@
 #include "clicommands.h"
 #include "cliio.h"
+#include "commandline.h"
 
 #include "model/listfile.h"
 
@@ -55,6 +56,14 @@ void printUsage(FILE *to)
 }
 
 } // namespace
+
+CommandUsage commandUsage(const char *command)
+{
+    for (const Command &c : Commands)
+        if (qstrcmp(c.name, command) == 0)
+            return {c.synopsis, c.summary};
+    return {command, ""};
+}
 
 int usageError(const Io &io, const QString &why)
 {
@@ -119,9 +128,13 @@ bool unescape(QStringView field, QString &out)
 
 int dump(const QStringList &args, const Io &io)
 {
-    if (args.size() != 1)
+    CommandLine line("dump", {});
+    if (const auto stop = line.parse(args, io))
+        return *stop;
+    const QStringList positional = line.positional();
+    if (positional.size() != 1)
         return usageError(io, QStringLiteral("dump takes one list file"));
-    const QString &path = args.first();
+    const QString &path = positional.first();
     QString error;
     const auto rows = ListFile::read(path, &error);
     if (!rows)
@@ -148,9 +161,13 @@ int dump(const QStringList &args, const Io &io)
 
 int make(const QStringList &args, const Io &io)
 {
-    if (args.size() != 1)
+    CommandLine line("make", {});
+    if (const auto stop = line.parse(args, io))
+        return *stop;
+    const QStringList positional = line.positional();
+    if (positional.size() != 1)
         return usageError(io, QStringLiteral("make takes one list file"));
-    const QString &path = args.first();
+    const QString &path = positional.first();
     const QString input = QStringLiteral("stdin");
 
     QFile in;

@@ -23,6 +23,13 @@ struct Io
 int usageError(const Io &io, const QString &why);
 // One line on standard error, "reelkeeper-cli: <subject>: <reason>"; returns status.
 int failure(const Io &io, const QString &subject, const QString &why, int status);
+// A command's line in the usage ("scan FOLDER...") and what it does, from the table of commands.
+struct CommandUsage
+{
+    const char *synopsis;
+    const char *summary;
+};
+CommandUsage commandUsage(const char *command);
 // Appends a cell text with backslash, tab, carriage return and line feed written \\ \t \r \n.
 void appendEscaped(QString &out, const QString &cell);
 // Writes text as UTF-8; false when not all of it was written.

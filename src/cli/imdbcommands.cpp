@@ -2,6 +2,7 @@
 // configured movie site.
 
 #include "cliio.h"
+#include "commandline.h"
 #include "terminalprompter.h"
 
 #include "imdb/imdbconnection.h"
@@ -33,9 +34,13 @@ const int AddedColumns[] = {ColTitle,    ColOriginalTitle, ColGenre,      ColDir
 
 int search(const QStringList &args, const Io &io)
 {
-    if (args.size() != 1 || args.first().isEmpty())
+    CommandLine line("search", {});
+    if (const auto stop = line.parse(args, io))
+        return *stop;
+    const QStringList positional = line.positional();
+    if (positional.size() != 1 || positional.first().isEmpty())
         return usageError(io, QStringLiteral("search takes one title"));
-    const QString &title = args.first();
+    const QString &title = positional.first();
     TerminalPrompter prompter(io);
     imdb::ImdbConnection connection(configuredSites(), prompter);
     FoundRows rows;
@@ -64,27 +69,21 @@ int search(const QStringList &args, const Io &io)
 
 int fetch(const QStringList &args, const Io &io)
 {
-    QString id, title, description, listPath;
-    bool candidateGiven = false;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString &a = args.at(i);
-        QString *value = a == QLatin1String("--title")         ? &title
-                         : a == QLatin1String("--description") ? &description
-                         : a == QLatin1String("--update")      ? &listPath
-                                                               : nullptr;
-        if (value) {
-            if (++i >= args.size())
-                return usageError(io, QStringLiteral("%1 needs a value").arg(a));
-            *value = args.at(i);
-            candidateGiven = candidateGiven || value != &listPath;
-        } else if (a.startsWith(QLatin1String("--"))) {
-            return usageError(io, QStringLiteral("fetch does not know %1").arg(a));
-        } else if (id.isEmpty()) {
-            id = a;
-        } else {
-            return usageError(io, QStringLiteral("fetch takes one id"));
-        }
-    }
+    CommandLine line("fetch",
+                     {{"title", "T", "the title the search found, for a new movie"},
+                      {"description", "D", "the description the search found, for a new movie"},
+                      {"update", "LIST.xls", "update the movie with this id in the list instead "
+                                             "of printing it"}});
+    if (const auto stop = line.parse(args, io))
+        return *stop;
+    const QStringList positional = line.positional();
+    if (positional.size() > 1)
+        return usageError(io, QStringLiteral("fetch takes one id"));
+    const QString id = positional.value(0);
+    const QString title = line.value("title");
+    const QString description = line.value("description");
+    const QString listPath = line.value("update");
+    const bool candidateGiven = line.isSet("title") || line.isSet("description");
     if (!imdb::isAllDigits(id))
         return usageError(io, QStringLiteral("fetch takes the digits of a title id"));
     if (candidateGiven && !listPath.isEmpty())

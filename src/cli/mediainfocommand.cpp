@@ -1,6 +1,7 @@
 // reelkeeper-cli mediainfo: the texts that the media placeholders of the templates receive.
 
 #include "cliio.h"
+#include "commandline.h"
 
 #include "media/mediainfo.h"
 
@@ -28,16 +29,13 @@ void appendLine(QString &text, const QString &file, const QString &placeholder, 
 // are. With --movie, one line per placeholder for all files together: "<placeholder>\t<text>".
 int mediainfo(const QStringList &args, const Io &io)
 {
-    QStringList files;
-    bool movie = false;
-    for (const QString &a : args) {
-        if (a == QLatin1String("--movie"))
-            movie = true;
-        else if (a.startsWith(QLatin1String("--")))
-            return usageError(io, QStringLiteral("mediainfo: unknown option \"%1\"").arg(a));
-        else
-            files << a;
-    }
+    CommandLine line("mediainfo", {{"movie", nullptr, "the texts for all the files together, as "
+                                                      "the parts of one movie"}});
+    line.setUnknownOptionReason(QStringLiteral("mediainfo: unknown option \"%1\""));
+    if (const auto stop = line.parse(args, io))
+        return *stop;
+    const QStringList files = line.positional();
+    const bool movie = line.isSet("movie");
     if (files.isEmpty())
         return usageError(io, QStringLiteral("mediainfo takes at least one file"));
     for (const QString &f : std::as_const(files))

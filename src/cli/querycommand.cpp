@@ -1,6 +1,7 @@
 // reelkeeper-cli query: the rows of a list that pass the strip's filters, in sorted order.
 
 #include "cliio.h"
+#include "commandline.h"
 
 #include "browse/filterengine.h"
 #include "browse/sorting.h"
@@ -38,6 +39,31 @@ bool parseYesNo(const QString &text, TriState &state)
     return true;
 }
 
+// The genre window's names for a comma-separated list of names in any case, in the window's
+// order; false with the first name it does not offer in unknown.
+bool parseGenres(const QString &text, QStringList &names, QString &unknown)
+{
+    QStringList wanted;
+    for (const QString &part : text.split(u',')) {
+        const QString name = part.trimmed();
+        if (name.isEmpty())
+            continue;
+        const auto known = std::find_if(
+            FilterLists::genres().begin(), FilterLists::genres().end(),
+            [&](const QString &g) { return g.compare(name, Qt::CaseInsensitive) == 0; });
+        if (known == FilterLists::genres().end()) {
+            unknown = name;
+            return false;
+        }
+        wanted << *known;
+    }
+    names.clear();
+    for (const QString &g : FilterLists::genres())
+        if (wanted.contains(g))
+            names << g;
+    return true;
+}
+
 // A column number 0..13 or its header ("my rating", "my-rating" and "My_Rating" alike).
 int parseColumn(const QString &text)
 {
@@ -58,85 +84,68 @@ int parseColumn(const QString &text)
 
 int query(const QStringList &args, const Io &io)
 {
-    QString listPath;
+    CommandLine line("query",
+                     {{"title", "T", "titles or original titles that contain T"},
+                      {"genres", "A,B", "movies of any of these genres"},
+                      {"only", nullptr, "with --genres: of these genres and no other"},
+                      {"all", nullptr, "with --genres: of all these genres"},
+                      {"director", "T", "directors that contain all the names in T"},
+                      {"people", "T", "actors or characters that contain all the names in T"},
+                      {"year", "FROM-TO", "years in the range"},
+                      {"length", "FROM-TO", "lengths in minutes in the range"},
+                      {"rating", "FROM-TO", "ratings in the range"},
+                      {"hd", "yes|no", "with or without HD files"},
+                      {"series", "yes|no", "series or movies"},
+                      {"sort", "COLUMN[:desc]", "sorted by the column, a number or a header; "
+                                                "descending with :desc"}});
+    if (const auto stop = line.parse(args, io))
+        return *stop;
+
     FilterState state;
-    bool only = false, all = false;
+    state.title = line.value("title");
+    state.director = line.value("director");
+    state.people = line.value("people");
+    if (line.isSet("genres")) {
+        QString unknown;
+        if (!parseGenres(line.value("genres"), state.genres.names, unknown))
+            return usageError(io, QStringLiteral("unknown genre \"%1\"").arg(unknown));
+    }
+    const std::pair<const char *, std::optional<NumberRange> *> ranges[] = {
+        {"year", &state.year}, {"length", &state.length}, {"rating", &state.rating}};
+    for (const auto &[name, field] : ranges) {
+        if (!line.isSet(name))
+            continue;
+        NumberRange range;
+        if (!parseRange(line.value(name), range))
+            return usageError(io, QStringLiteral("--%1 takes FROM-TO with FROM not above TO")
+                                      .arg(QLatin1String(name)));
+        *field = range;
+    }
+    const std::pair<const char *, TriState *> choices[] = {{"hd", &state.hd},
+                                                           {"series", &state.series}};
+    for (const auto &[name, choice] : choices)
+        if (line.isSet(name) && !parseYesNo(line.value(name), *choice))
+            return usageError(io, QStringLiteral("--%1 takes yes or no").arg(QLatin1String(name)));
     int sortColumn = -1;
     bool descending = false;
-
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString &a = args.at(i);
-        if (a == QLatin1String("--only")) {
-            only = true;
-            continue;
+    if (line.isSet("sort")) {
+        QString column = line.value("sort");
+        if (column.endsWith(QLatin1String(":desc"))) {
+            descending = true;
+            column.chop(5);
         }
-        if (a == QLatin1String("--all")) {
-            all = true;
-            continue;
-        }
-        if (!a.startsWith(QLatin1String("--"))) {
-            if (!listPath.isEmpty())
-                return usageError(io, QStringLiteral("query takes one list file"));
-            listPath = a;
-            continue;
-        }
-        static const QStringList valued{"--title", "--genres", "--director", "--people",
-                                        "--year",  "--length", "--rating",   "--hd",
-                                        "--series", "--sort"};
-        if (!valued.contains(a))
-            return usageError(io, QStringLiteral("query does not know %1").arg(a));
-        if (++i >= args.size())
-            return usageError(io, QStringLiteral("%1 needs a value").arg(a));
-        const QString &v = args.at(i);
-
-        if (a == QLatin1String("--title")) {
-            state.title = v;
-        } else if (a == QLatin1String("--director")) {
-            state.director = v;
-        } else if (a == QLatin1String("--people")) {
-            state.people = v;
-        } else if (a == QLatin1String("--genres")) {
-            // The names as the genre window offers them, in its order.
-            QStringList wanted;
-            for (const QString &part : v.split(u',')) {
-                const QString name = part.trimmed();
-                if (name.isEmpty())
-                    continue;
-                const auto known = std::find_if(
-                    FilterLists::genres().begin(), FilterLists::genres().end(),
-                    [&](const QString &g) { return g.compare(name, Qt::CaseInsensitive) == 0; });
-                if (known == FilterLists::genres().end())
-                    return usageError(io, QStringLiteral("unknown genre \"%1\"").arg(name));
-                wanted << *known;
-            }
-            state.genres.names.clear();
-            for (const QString &g : FilterLists::genres())
-                if (wanted.contains(g))
-                    state.genres.names << g;
-        } else if (a == QLatin1String("--year") || a == QLatin1String("--length")
-                   || a == QLatin1String("--rating")) {
-            NumberRange range;
-            if (!parseRange(v, range))
-                return usageError(io, QStringLiteral("%1 takes FROM-TO with FROM not above TO").arg(a));
-            (a == QLatin1String("--year")     ? state.year
-             : a == QLatin1String("--length") ? state.length
-                                              : state.rating) = range;
-        } else if (a == QLatin1String("--hd") || a == QLatin1String("--series")) {
-            if (!parseYesNo(v, a == QLatin1String("--hd") ? state.hd : state.series))
-                return usageError(io, QStringLiteral("%1 takes yes or no").arg(a));
-        } else if (a == QLatin1String("--sort")) {
-            QString column = v;
-            if (column.endsWith(QLatin1String(":desc"))) {
-                descending = true;
-                column.chop(5);
-            }
-            sortColumn = parseColumn(column);
-            if (sortColumn < 0)
-                return usageError(io, QStringLiteral("unknown sort column \"%1\"").arg(v));
-        }
+        sortColumn = parseColumn(column);
+        if (sortColumn < 0)
+            return usageError(io, QStringLiteral("unknown sort column \"%1\"")
+                                      .arg(line.value("sort")));
     }
-    if (listPath.isEmpty())
+
+    const QStringList positional = line.positional();
+    if (positional.size() != 1 || positional.first().isEmpty())
         return usageError(io, QStringLiteral("query takes one list file"));
+    const QString &listPath = positional.first();
+    const bool only = line.isSet("only");
+    const bool all = line.isSet("all");
     if ((only || all) && state.genres.names.isEmpty())
         return usageError(io, QStringLiteral("--only and --all go with --genres"));
     if (only && all)

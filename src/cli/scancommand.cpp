@@ -1,6 +1,7 @@
 // reelkeeper-cli scan: the add window's intake of folders and files, printed.
 
 #include "cliio.h"
+#include "commandline.h"
 
 #include "intake/filediscovery.h"
 #include "intake/foundrows.h"
@@ -42,24 +43,18 @@ void intakePass(FoundRows &found, const MovieTable *list, const QStringList &ign
 
 int scan(const QStringList &args, const Io &io)
 {
-    QStringList paths;
-    QString filter, extensionsBox, listPath;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString &a = args.at(i);
-        QString *value = a == QLatin1String("--filter") ? &filter
-                         : a == QLatin1String("--ext")  ? &extensionsBox
-                         : a == QLatin1String("--list") ? &listPath
-                                                        : nullptr;
-        if (value) {
-            if (++i >= args.size())
-                return usageError(io, QStringLiteral("%1 needs a value").arg(a));
-            *value = args.at(i);
-        } else if (a.startsWith(QLatin1String("--"))) {
-            return usageError(io, QStringLiteral("scan does not know %1").arg(a));
-        } else {
-            paths << a;
-        }
-    }
+    CommandLine line("scan",
+                     {{"filter", "TEXT", "only the files whose names contain TEXT"},
+                      {"ext", "LIST", "the extensions of video files, as in the add window "
+                                      "(comma-separated; empty: the built-in ones)"},
+                      {"list", "LIST.xls", "leave out the files already in the list and those "
+                                           "its ignore list holds"}});
+    if (const auto stop = line.parse(args, io))
+        return *stop;
+    QStringList paths = line.positional();
+    const QString filter = line.value("filter");
+    const QString extensionsBox = line.value("ext");
+    const QString listPath = line.value("list");
     if (paths.isEmpty())
         return usageError(io, QStringLiteral("scan takes at least one folder"));
     for (QString &path : paths) {

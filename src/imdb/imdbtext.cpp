@@ -1,7 +1,5 @@
 #include "imdbtext.h"
 
-#include "pagetext.h"
-
 #include "model/stringhelpers.h"
 
 #include <QStringView>
@@ -71,7 +69,7 @@ QString referencedCharacter(QStringView digits, int base)
     // toUInt accepts a sign and blanks; a reference has digits only.
     for (QChar c : digits) {
         const bool hex = (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-        if (!pagetext::isAsciiDigit(c) && !(base == 16 && hex))
+        if (!text::isAsciiDigit(c) && !(base == 16 && hex))
             return {};
     }
     const char32_t cp = value;
@@ -155,7 +153,7 @@ QString percentEncode(const QString &text)
     for (QChar c : text) {
         const char16_t u = c.unicode();
         const bool plain = (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z')
-                           || (u >= u'0' && u <= u'9') || u == u'-' || u == u'.' || u == u'_'
+                           || text::isAsciiDigit(c) || u == u'-' || u == u'.' || u == u'_'
                            || u == u'~';
         if (plain) {
             out += c;
@@ -177,7 +175,7 @@ bool isAllDigits(const QString &text)
     if (text.isEmpty())
         return false;
     for (QChar c : text)
-        if (!pagetext::isAsciiDigit(c))
+        if (!text::isAsciiDigit(c))
             return false;
     return true;
 }

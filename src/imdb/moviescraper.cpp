@@ -3,6 +3,7 @@
 #include "imdbtext.h"
 
 #include "model/datafolder.h"
+#include "model/fileitem.h"
 #include "model/prompter.h"
 #include "model/safefile.h"
 

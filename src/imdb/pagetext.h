@@ -1,11 +1,14 @@
 #pragma once
 
+#include "model/stringhelpers.h"
+
 #include <QString>
 #include <QStringView>
 
 // Cutting pages apart by markers and fixed offsets. The page readers count positions from 1 and
 // use 0 for "not found", as the offsets of the site's markup are written; every helper here
 // clamps to the text, so a short or truncated page can never make a reader step outside it.
+// The general helpers (the last position of a text, runs of digits) are those of text::.
 namespace pagetext {
 
 // Position of the first occurrence of sub in s, or 0.
@@ -23,13 +26,6 @@ inline qsizetype posFrom(QStringView sub, QStringView s, qsizetype from)
     if (from > s.size())
         return 0;
     const qsizetype i = s.indexOf(sub, from - 1);
-    return i < 0 ? 0 : i + 1;
-}
-
-// Position of the last occurrence of sub in s, or 0.
-inline qsizetype lastPosition(QStringView sub, QStringView s)
-{
-    const qsizetype i = s.lastIndexOf(sub);
     return i < 0 ? 0 : i + 1;
 }
 
@@ -84,28 +80,6 @@ inline bool beforeLineBreak(const QString &s, QString *out)
         }
     }
     return false;
-}
-
-inline bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
-
-// The run of digits that ends at the end of s.
-inline QString trailingDigits(const QString &s)
-{
-    qsizetype start = s.size();
-    while (start > 0 && isAsciiDigit(s.at(start - 1)))
-        --start;
-    return s.mid(start);
-}
-
-// The run of digits that starts at position p.
-inline QString digitsAt(const QString &s, qsizetype p)
-{
-    if (p < 1 || p > s.size())
-        return {};
-    qsizetype end = p - 1;
-    while (end < s.size() && isAsciiDigit(s.at(end)))
-        ++end;
-    return s.mid(p - 1, end - (p - 1));
 }
 
 } // namespace pagetext

@@ -80,7 +80,7 @@ SearchAnswer readExactMatch(const QString &page)
     if (end == 0)
         return answer;
     const QString p = copy(t, 1, end);  // through the ")"
-    const qsizetype paren = lastPosition(u" (", p);
+    const qsizetype paren = text::lastPosition(u" (", p);
     if (paren == 0)
         return answer;
     if (from(p, paren - 1).contains(QLatin1String("Video Game"))) {

@@ -63,7 +63,7 @@ QString characterOf(const QString &w)
     if (cell == 0)
         return {};
     QString c = from(w, cell);
-    const qsizetype lastTagEnd = lastPosition(u"\">", c);
+    const qsizetype lastTagEnd = text::lastPosition(u"\">", c);
     if (lastTagEnd == 0)
         return {};
     c = from(c, lastTagEnd + 2);
@@ -109,7 +109,7 @@ QString readTitlePage(const QString &page, MovieRow &row, const TitlePageInput &
     const qsizetype titleTag = pos(u"<title>", page);
     if (titleTag != 0) {
         const QString head = copy(page, titleTag + 7, 200);
-        const qsizetype paren = lastPosition(u" (", head);
+        const qsizetype paren = text::lastPosition(u" (", head);
         const QString kind = paren == 0 ? QString() : from(head, paren + 2);
         const bool series = kind.startsWith(QLatin1String("TV Series"))
                             || kind.startsWith(QLatin1String("TV Episode"))
@@ -144,7 +144,7 @@ QString readTitlePage(const QString &page, MovieRow &row, const TitlePageInput &
     if (minutes != 0) {
         // The digits that end right before the marker, among its three characters before.
         const QString lead = copy(t, minutes - 3, qMin<qsizetype>(3, minutes - 1));
-        const QString digits = trailingDigits(lead);
+        const QString digits = text::digitsBackward(lead.size(), lead);
         if (!digits.isEmpty()) {
             row[ColMainLength] = digits;
             row[ColLength] = digits;
@@ -221,9 +221,9 @@ QString readTitlePage(const QString &page, MovieRow &row, const TitlePageInput &
     if (runtime != 0) {
         QString r = throughFirstChar(copy(t, runtime + 50, 300), u"</div");
         r = from(r, pos(MinutesMarker, r) + 50);
-        const qsizetype last = lastPosition(MinutesMarker, r);
+        const qsizetype last = text::lastPosition(MinutesMarker, r);
         if (last != 0) {
-            const QString alt = digitsAt(r, last + 3);
+            const QString alt = text::digitsForward(last + 3, r);
             if (!alt.isEmpty()) {
                 row[ColAltLength] = alt;
                 // Only beside a length this page gave; an old "136 (142)" must not grow.

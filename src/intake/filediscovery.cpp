@@ -1,6 +1,7 @@
 #include "filediscovery.h"
 
 #include "intake/videoextensions.h"
+#include "model/fileitem.h"
 #include "model/movietable.h"
 
 #include <QFile>
@@ -31,23 +32,12 @@ QStringView parentOf(QStringView path)
     return slash < 0 ? QStringView() : path.left(slash);
 }
 
-QString itemPathOf(const QString &item)
-{
-    const qsizetype p = item.lastIndexOf(QLatin1String(" ("));
-    return p < 0 ? item : item.left(p);
-}
-
 // The file title of an ordinary file: its name up to the last ".". A name that is all
 // extension (".avi") keeps its whole name so that no row is left without a title.
 QString fileTitleOf(const QString &name)
 {
     const qsizetype dot = name.lastIndexOf(u'.');
     return dot > 0 ? name.left(dot) : name;
-}
-
-QString sizeItem(const QString &path, qint64 size)
-{
-    return path + QLatin1String(" (") + QString::number(size) + u')';
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -218,8 +208,8 @@ ItemPathIndex::ItemPathIndex(const MovieTable &list)
         const QString &cell = list.cell(ColFiles, r);
         if (cell.isEmpty())
             continue;
-        for (const QString &item : splitFilesCell(cell))
-            add(itemPathOf(item), r);
+        for (const QString &item : FileItem::itemsOf(cell))
+            add(FileItem::parse(item).path, r);
     }
 }
 
@@ -231,13 +221,11 @@ void ItemPathIndex::add(const QString &itemPath, int row)
             r = row;
     };
     keep(m_paths, itemPath);
-    // Every folder above the item whose name begins with "BDMV" is a disc that holds it.
-    for (qsizetype at = itemPath.indexOf(QLatin1String("/BDMV")); at >= 0;
-         at = itemPath.indexOf(QLatin1String("/BDMV"), at + 1)) {
-        const qsizetype end = itemPath.indexOf(u'/', at + 1);
-        if (end < 0)
-            break;  // the item itself: already in m_paths
-        keep(m_discFolders, itemPath.left(end));
+    // Every Blu-ray disc folder above the item is a disc that holds it.
+    for (qsizetype end = itemPath.indexOf(u'/', 1); end >= 0; end = itemPath.indexOf(u'/', end + 1)) {
+        const QStringView folder = QStringView(itemPath).left(end);
+        if (FileItem::isBluRayItem(folder))
+            keep(m_discFolders, folder.toString());
     }
 }
 
@@ -357,14 +345,9 @@ struct FileDiscovery::Walk
         if (!pattern.matches(name))
             return false;
         if (VideoExtensions::extensionOf(name).compare(QLatin1String(".IFO"), Qt::CaseInsensitive) == 0
-            && !isVideoTsIfo(name))
+            && !FileItem::isDvdItem(name))
             return false;
         return VideoExtensions::passes(name, extensions);
-    }
-
-    static bool isVideoTsIfo(const QString &name)
-    {
-        return name.compare(QLatin1String("VIDEO_TS.IFO"), Qt::CaseInsensitive) == 0;
     }
 
     // Where the files of one folder F belong.
@@ -374,7 +357,7 @@ struct FileDiscovery::Walk
         {
             folderNoSlash = f.chopped(1);
             const QString above = parentOf(folderNoSlash).toString();
-            if (lastComponent(above).startsWith(QLatin1String("BDMV")))
+            if (FileItem::isBluRayItem(above))
                 bdmv = above;
         }
         QString f;              // with the trailing "/"
@@ -387,7 +370,7 @@ struct FileDiscovery::Walk
     void take(const Context &c, const QString &n, Size size)
     {
         // Inside a Blu-ray disc everything belongs to the disc, a stray VIDEO_TS.IFO too.
-        const bool dvd = !c.bluRay() && isVideoTsIfo(n);
+        const bool dvd = !c.bluRay() && FileItem::isDvdItem(n);
         const QString key = c.bluRay() ? c.bdmv : c.f + n;
 
         // Already found: a row of this batch, or a row of the Found files window.
@@ -460,14 +443,14 @@ struct FileDiscovery::Walk
 
         // Only now, past every check, is a disc's tree listed for its size.
         const qint64 itemSize = dvd ? folderSizeBytes(c.f) : c.bluRay() ? folderSizeBytes(c.bdmv) : size();
-        d.m_found.append(title, sizeItem(itemPath, itemSize));
+        d.m_found.append(title, FileItem::format(itemPath, itemSize));
         d.m_foundIndex.add(itemPath);
-        d.m_found.removedFiles.removeOne(itemKey(itemPath));
+        d.m_found.removedFiles.removeOne(FileItem::itemKey(itemPath));
     }
 
     static QString displayName(const Context &c, const QString &n)
     {
-        return n == QLatin1String("VIDEO_TS.IFO") ? dvdTitle(c.folderNoSlash) : n;
+        return FileItem::isDvdItem(n) ? dvdTitle(c.folderNoSlash) : n;
     }
 };
 
@@ -494,7 +477,7 @@ void FileDiscovery::buildFoundIndex()
     for (int r = 1; r <= m_found.count(); ++r) {
         const QString &item = m_found.cell(FoundItem, r);
         if (!item.isEmpty())
-            m_foundIndex.add(itemPathOf(item));
+            m_foundIndex.add(FileItem::parse(item).path);
     }
 }
 
@@ -530,15 +513,13 @@ void FileDiscovery::addSingleFile(const QString &path, const QString &filter, co
         return;
     if (m_list) {
         if (const int row = listIndex().find(path)) {
-            const QString shown = name == QLatin1String("VIDEO_TS.IFO")
-                                      ? dvdTitle(parentOf(path).toString())
-                                      : name;
+            const QString shown = FileItem::isDvdItem(name) ? dvdTitle(parentOf(path).toString()) : name;
             recordAlreadyListed(shown, m_list->cell(ColTitle, row), path);
             return;
         }
     }
-    m_found.append(title, sizeItem(path, fileSizeBytes(path)));
-    m_found.removedFiles.removeOne(itemKey(path));
+    m_found.append(title, FileItem::format(path, fileSizeBytes(path)));
+    m_found.removedFiles.removeOne(FileItem::itemKey(path));
 }
 
 void FileDiscovery::recordAlreadyListed(const QString &name, const QString &movieTitle,
@@ -576,38 +557,9 @@ qint64 FileDiscovery::fileSizeBytes(const QString &path)
     return qint64(st.st_size);
 }
 
-QString FileDiscovery::itemKey(const QString &itemPath)
-{
-    // The name must be exactly VIDEO_TS.IFO: a file MYVIDEO_TS.IFO is an item of its own.
-    if (itemPath.endsWith(QLatin1String("/VIDEO_TS.IFO")))
-        return itemPath.chopped(13);
-    return itemPath;
-}
-
-bool FileDiscovery::isVideoTsFolder(const QString &folder)
-{
-    QStringView f = folder;
-    if (f.endsWith(u'/'))
-        f.chop(1);
-    return lastComponent(f) == QLatin1String("VIDEO_TS");
-}
-
-QString FileDiscovery::withoutVideoTsFolder(const QString &folder)
-{
-    if (!isVideoTsFolder(folder))
-        return folder;
-    QStringView f = folder;
-    if (f.endsWith(u'/'))
-        f.chop(1);
-    return parentOf(f).toString();
-}
-
 QString FileDiscovery::dvdTitle(const QString &folder)
 {
-    const QStringView name = lastComponent(folder);
-    if (name.compare(QLatin1String("VIDEO_TS"), Qt::CaseInsensitive) == 0)
-        return lastComponent(parentOf(folder)).toString();
-    return name.toString();
+    return lastComponent(FileItem::dvdMovieFolder(folder)).toString();
 }
 
 QString FileDiscovery::discTitle(const QString &bdmvFolder)

@@ -12,8 +12,8 @@ class MovieTable;
 
 // The whole item paths of file items, for the tests "is this file already in the list" and
 // "is it already a found row". Paths are compared whole and with case: /movies/a.avi is not
-// /backup/movies/a.avi, and A.avi is not a.avi. A key that is a Blu-ray disc folder (a folder
-// whose name begins with "BDMV") also matches every item inside it.
+// /backup/movies/a.avi, and A.avi is not a.avi. A key that is a Blu-ray disc folder
+// (FileItem::isBluRayItem) also matches every item inside it.
 class ItemPathIndex
 {
 public:
@@ -94,18 +94,11 @@ public:
     static qint64 folderSizeBytes(const QString &folder);
     // A file's size in bytes, 0 when it cannot be found or is no regular file.
     static qint64 fileSizeBytes(const QString &path);
-    // The item key of an item path: a DVD's ".../VIDEO_TS.IFO" gives its folder, anything else
-    // itself.
-    static QString itemKey(const QString &itemPath);
-    // Whether a folder path with a trailing "/" names a folder VIDEO_TS.
-    static bool isVideoTsFolder(const QString &folder);
-    // ".../Film/VIDEO_TS/" gives ".../Film"; any other folder comes back unchanged.
-    static QString withoutVideoTsFolder(const QString &folder);
     // The title of a Blu-ray disc: the first name element of BDMV/META/DL/bdmt_eng.xml, else
     // the name of the folder that holds the BDMV folder.
     static QString discTitle(const QString &bdmvFolder);
-    // The file title of a DVD whose VIDEO_TS.IFO lies in folder (no trailing "/"): the folder
-    // above a folder named VIDEO_TS (any case), else the folder itself.
+    // The file title of a DVD whose VIDEO_TS.IFO lies in folder (no trailing "/"): the name of
+    // its movie folder (FileItem::dvdMovieFolder).
     static QString dvdTitle(const QString &folder);
 
 private:

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "model/stringhelpers.h"
+
 #include <QColor>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -47,6 +50,12 @@ public:
     const FoundRow &row(int r) const { return m_rows[size_t(r - 1)]; }
     const QString &cell(int col, int r) const { return m_rows[size_t(r - 1)][size_t(col)]; }
     void setCell(int col, int r, const QString &text) { m_rows[size_t(r - 1)][size_t(col)] = text; }
+    // The slot chosen in row r, 0..3; a cell that holds no number chooses slot 0.
+    int chosenSlot(int r) const
+    {
+        const qint64 slot = text::readInteger(cell(FoundChosenSlot, r)).value_or(0);
+        return int(std::clamp<qint64>(slot, 0, FoundSlotCount - 1));
+    }
 
     // Appends a found row: slot 1 chosen, search pending, not marked. Returns its number.
     int append(const QString &fileTitle, const QString &fileItem)

@@ -1,8 +1,7 @@
 #include "ignorelist.h"
 
-#include "intake/filediscovery.h"
+#include "model/fileitem.h"
 #include "model/listdocument.h"
-#include "model/movietable.h"
 #include "model/sidefiles.h"
 
 namespace IgnoreList {
@@ -28,7 +27,7 @@ void forgetFile(ListDocument &document, const QString &fileItem)
         return;
     const QString path = FileItem::parse(fileItem).path;
     int removed = document.sideList(SideFiles::Ignored).removeAll(path);
-    const QString key = FileDiscovery::itemKey(path);
+    const QString key = FileItem::itemKey(path);
     if (key != path)
         removed += document.sideList(SideFiles::Ignored).removeAll(key);
     removed += document.sideList(SideFiles::IgnoredNonexistent).removeAll(path);

@@ -1,5 +1,6 @@
 #include "moviefiles.h"
 
+#include "model/fileitem.h"
 #include "model/movielist.h"
 #include "intake/videoextensions.h"
 #include "model/listdocument.h"
@@ -43,29 +44,28 @@ bool isSeries(const MovieTable &table, int row)
 QString insertItem(const QString &cell, const QString &item, bool series, int sortingFiles)
 {
     if (cell.isEmpty() || series)
-        return cell + item + u'|';
-    const qint64 size = FileItem::parse(item).size;
-    QStringList items = splitFilesCell(cell);
+        return cell + FileItem::cellOf({item});
+    const qint64 size = FileItem::parse(item).sizeBytes;
+    QStringList items = FileItem::itemsOf(cell);
     qsizetype at = items.size();
     for (qsizetype i = 0; i < items.size(); ++i) {
-        const qint64 other = FileItem::parse(items.at(i)).size;
+        const qint64 other = FileItem::parse(items.at(i)).sizeBytes;
         if (sortingFiles == 1 ? other < size : other > size) {
             at = i;
             break;
         }
     }
     items.insert(at, item);
-    return joinFilesCell(items);
+    return FileItem::cellOf(items);
 }
 
 QString sortedSeriesCell(const QString &cell)
 {
-    QStringList items = cell.split(u'|');
-    items.removeAll(QString());
+    QStringList items = FileItem::itemsOf(cell);
     std::stable_sort(items.begin(), items.end(), [](const QString &a, const QString &b) {
         return a.compare(b, Qt::CaseInsensitive) < 0;
     });
-    return joinFilesCell(items);
+    return FileItem::cellOf(items);
 }
 
 QString seriesLength(const QString &length, int count)
@@ -74,16 +74,11 @@ QString seriesLength(const QString &length, int count)
     return QString::number(count) + u'x' + (x < 0 ? length : length.mid(x + 1));
 }
 
-qint64 wholeMegabytes(qint64 bytes)
-{
-    return (bytes + 500000) / 1000000;
-}
-
 int hdCount(const QString &cell, bool series, int movieMinMb, int seriesMinMb)
 {
     const int threshold = series ? seriesMinMb : movieMinMb;
     int count = 0;
-    for (const QString &entry : splitFilesCell(cell)) {
+    for (const QString &entry : FileItem::itemsOf(cell)) {
         const FileItem item = FileItem::parse(entry);
         if (!series) {
             // The extension of the file name itself: a dot in a folder name is no extension.
@@ -91,7 +86,7 @@ int hdCount(const QString &cell, bool series, int movieMinMb, int seriesMinMb)
             if (VideoExtensions::extensionOf(name).contains(QLatin1String("ifo"), Qt::CaseInsensitive))
                 continue;
         }
-        if (wholeMegabytes(item.size) >= threshold)
+        if (FileItem::megabytes(item.sizeBytes) >= threshold)
             ++count;
     }
     return count;
@@ -99,31 +94,31 @@ int hdCount(const QString &cell, bool series, int movieMinMb, int seriesMinMb)
 
 QString withoutItemAt(const QString &cell, int index)
 {
-    QStringList items = splitFilesCell(cell);
+    QStringList items = FileItem::itemsOf(cell);
     if (index < 0 || index >= items.size())
         return cell;
     items.removeAt(index);
-    return joinFilesCell(items);
+    return FileItem::cellOf(items);
 }
 
 QString withoutItem(const QString &cell, const QString &item)
 {
-    return withoutItemAt(cell, int(splitFilesCell(cell).indexOf(item)));
+    return withoutItemAt(cell, int(FileItem::itemsOf(cell).indexOf(item)));
 }
 
 QString withItemFirst(const QString &cell, int index)
 {
-    QStringList items = splitFilesCell(cell);
+    QStringList items = FileItem::itemsOf(cell);
     if (index <= 0 || index >= items.size())
         return cell;
     items.move(index, 0);
-    return joinFilesCell(items);
+    return FileItem::cellOf(items);
 }
 
 QStringList itemPaths(const QString &cell)
 {
     QStringList paths;
-    for (const QString &item : splitFilesCell(cell))
+    for (const QString &item : FileItem::itemsOf(cell))
         paths << FileItem::parse(item).path;
     return paths;
 }
@@ -174,10 +169,10 @@ void arrangeFiles(ListDocument &document, const Settings &settings, int row)
 {
     const MovieTable &t = document.table();
     const QString cell = t.cell(ColFiles, row);
-    const QStringList items = splitFilesCell(cell);
+    const QStringList items = FileItem::itemsOf(cell);
     if (isSeries(t, row)) {
         const QString sorted = items.size() > 1 ? sortedSeriesCell(cell) : cell;
-        const int count = int(splitFilesCell(sorted).size());
+        const int count = int(FileItem::itemsOf(sorted).size());
         const QString length = seriesLength(t.cell(ColLength, row), count);
         document.movies().editRow(row, [&](MovieTable &table) {
             table.setCell(ColFiles, row, sorted);
@@ -203,7 +198,7 @@ QString removeItemAt(ListDocument &document, const Settings &settings, int row, 
                      bool deleteFromDisk)
 {
     const QString cell = document.table().cell(ColFiles, row);
-    const QStringList items = splitFilesCell(cell);
+    const QStringList items = FileItem::itemsOf(cell);
     if (index < 0 || index >= items.size())
         return {};
     const QString path = FileItem::parse(items.at(index)).path;

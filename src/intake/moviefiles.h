@@ -33,9 +33,8 @@ QString sortedSeriesCell(const QString &cell);
 // first "x" (the whole text when it has none).
 QString seriesLength(const QString &length, int count);
 
-// Bytes as whole megabytes of 1,000,000 bytes, rounded half up.
-qint64 wholeMegabytes(qint64 bytes);
-// The HD count of a files cell: items whose rounded size reaches the threshold in MB. A movie
+// The HD count of a files cell: items whose size in megabytes (FileItem::megabytes) reaches the
+// threshold. A movie
 // does not count DVD information files (an item whose file extension contains "ifo").
 int hdCount(const QString &cell, bool series, int movieMinMb, int seriesMinMb);
 

@@ -1,5 +1,8 @@
 #include "titlematching.h"
 
+#include "intake/filediscovery.h"
+#include "model/fileitem.h"
+
 #include <cmath>
 
 const QColor TitleMatching::ExactColour(0, 255, 0);
@@ -128,7 +131,7 @@ void TitleMatching::assignChosenMovie(FoundRows &rows, int current, AssignMode m
 {
     if (!validRow(rows, current))
         return;
-    const int slot = qBound(0, rows.cell(FoundChosenSlot, current).toInt(), FoundSlotCount - 1);
+    const int slot = rows.chosenSlot(current);
     rows.setCell(FoundMovie, current, rows.cell(slotTitleColumn(slot), current));
 
     const bool currentMarked = rows.cell(FoundMarked, current) == QLatin1String("1");
@@ -172,16 +175,10 @@ QString TitleMatching::titleByFileName(const QString &itemPath)
     const QStringView path = itemPath;
     const QStringView name = lastComponent(path);
 
-    // A DVD: the name of the item is VIDEO_TS.IFO; its folder, or the folder above a folder
-    // named VIDEO_TS, is the movie. Both ignore case, as the file title of a DVD does: a
-    // lower-case copy "video_ts/video_ts.ifo" must not give the title "video_ts".
-    if (name.compare(QLatin1String("VIDEO_TS.IFO"), Qt::CaseInsensitive) == 0) {
-        const QStringView folder = parentOf(path);
-        if (lastComponent(folder).compare(QLatin1String("VIDEO_TS"), Qt::CaseInsensitive) == 0)
-            return lastComponent(parentOf(folder)).toString();
-        return lastComponent(folder).toString();
-    }
-    if (name.left(4).compare(QLatin1String("BDMV"), Qt::CaseInsensitive) == 0)
+    // A DVD is named after its movie folder, a Blu-ray disc after the folder that holds it.
+    if (FileItem::isDvdItem(path))
+        return FileDiscovery::dvdTitle(FileItem::itemKey(itemPath));
+    if (FileItem::isBluRayItem(path))
         return lastComponent(parentOf(path)).toString();
     const qsizetype dot = name.lastIndexOf(u'.');
     return (dot > 0 ? name.left(dot) : name).toString();

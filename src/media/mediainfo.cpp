@@ -1,7 +1,8 @@
 #include "mediainfo.h"
 
-#include "model/movietable.h"
+#include "model/fileitem.h"
 #include "model/prompter.h"
+#include "model/stringhelpers.h"
 
 #include <QFileInfo>
 
@@ -33,7 +34,7 @@ QString audioFormat(const AudioStreamInfo &stream)
 int channelCount(const QString &reported)
 {
     qsizetype n = 0;
-    while (n < reported.size() && reported[n] >= u'0' && reported[n] <= u'9')
+    while (n < reported.size() && text::isAsciiDigit(reported[n]))
         ++n;
     return n == 0 ? 0 : reported.left(std::min<qsizetype>(n, 4)).toInt();
 }
@@ -281,7 +282,7 @@ std::optional<MediaFileInfo> readFile(const QString &path)
 QVector<MediaFileInfo> readMovie(const QString &filesCell)
 {
     QVector<MediaFileInfo> files;
-    for (const QString &item : splitFilesCell(filesCell))
+    for (const QString &item : FileItem::itemsOf(filesCell))
         if (const auto info = readFile(FileItem::parse(item).path))
             files << *info;
     return files;

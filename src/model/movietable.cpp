@@ -4,16 +4,17 @@
 
 #include <limits>
 
-std::optional<qint64> parseCellInteger(const QString &text)
+bool isEmptyNumberCell(QStringView text)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty() || t == QLatin1String("-"))
+    const QStringView t = text.trimmed();
+    return t.isEmpty() || t == u"-";
+}
+
+std::optional<qint64> parseCellInteger(QStringView text)
+{
+    if (isEmptyNumberCell(text))
         return 0;
-    bool ok = false;
-    const qint64 v = t.toLongLong(&ok, 10);
-    if (!ok)
-        return std::nullopt;
-    return v;
+    return text::readInteger(text);
 }
 
 MovieTable::MovieTable() : m_rows(2) {}
@@ -158,40 +159,4 @@ QVector<int> MovieTable::rowsToActOn(int currentRow) const
         rows << currentRow;
     }
     return rows;
-}
-
-FileItem FileItem::parse(const QString &item)
-{
-    FileItem f;
-    const int p = text::lastPosition(QStringLiteral(" ("), item);
-    if (p == 0) {
-        f.path = item;
-        return f;
-    }
-    f.path = item.left(p - 1);
-    const int close = item.indexOf(u')', p + 1);
-    const QString digits = item.mid(p + 1, close < 0 ? -1 : close - (p + 1));
-    f.size = digits.toLongLong();
-    return f;
-}
-
-QString FileItem::toString() const
-{
-    return path + QStringLiteral(" (") + QString::number(size) + u')';
-}
-
-QStringList splitFilesCell(const QString &cell)
-{
-    QStringList items = cell.split(u'|');
-    if (!items.isEmpty() && items.last().isEmpty())
-        items.removeLast();
-    return items;
-}
-
-QString joinFilesCell(const QStringList &items)
-{
-    QString cell;
-    for (const QString &i : items)
-        cell += i + u'|';
-    return cell;
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <QVector>
 
 #include <array>
@@ -50,8 +51,11 @@ public:
     CellValueError() : std::runtime_error("Cell does not contain integer value") {}
 };
 
-// The integer reading rule of cells: trimmed; empty or "-" is 0; else a decimal integer.
-std::optional<qint64> parseCellInteger(const QString &text);
+// The integer reading rule of cells: trimmed; empty or "-" is 0; else a decimal integer
+// (text::readInteger). Nothing for any other text.
+std::optional<qint64> parseCellInteger(QStringView text);
+// Whether a cell is one that the integer reading takes for 0 without a number: blank or "-".
+bool isEmptyNumberCell(QStringView text);
 
 // The list: header row 0 and movie rows 1..N. Row 1 always exists; with N = 0 it is empty.
 class MovieTable
@@ -103,17 +107,3 @@ private:
     int m_movieCount = 0;
     int m_markedCount = 0;
 };
-
-// A file item "<path> (<size in bytes>)" of the files cell.
-struct FileItem
-{
-    QString path;
-    qint64 size = 0;
-
-    static FileItem parse(const QString &item);
-    QString toString() const;
-};
-
-// The items of a files cell, each of which is followed by "|" in the cell.
-QStringList splitFilesCell(const QString &cell);
-QString joinFilesCell(const QStringList &items);

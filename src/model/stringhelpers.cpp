@@ -1,10 +1,32 @@
 #include "stringhelpers.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace text {
 
-static bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+std::optional<qint64> readInteger(QStringView s)
+{
+    const QStringView t = s.trimmed();
+    qsizetype i = 0;
+    const bool negative = !t.isEmpty() && t[0] == u'-';
+    if (negative || (!t.isEmpty() && t[0] == u'+'))
+        ++i;
+    if (i == t.size())
+        return std::nullopt;
+    // Collected as a magnitude, which for a negative number may reach one past qint64's maximum.
+    const quint64 limit = quint64(std::numeric_limits<qint64>::max()) + (negative ? 1 : 0);
+    quint64 v = 0;
+    for (; i < t.size(); ++i) {
+        if (!isAsciiDigit(t[i]))
+            return std::nullopt;
+        const unsigned digit = t[i].unicode() - u'0';
+        if (v > (limit - digit) / 10)
+            return std::nullopt;
+        v = v * 10 + digit;
+    }
+    return negative ? qint64(0 - v) : qint64(v);
+}
 
 int countOccurrences(const QString &sub, const QString &s)
 {
@@ -15,20 +37,20 @@ int countOccurrences(const QString &sub, const QString &s)
     return int((s.size() - rest.size()) / sub.size());
 }
 
-int lastPosition(const QString &sub, const QString &s)
+qsizetype lastPosition(QStringView sub, QStringView s)
 {
     if (sub.isEmpty())
         return 0;
     const qsizetype i = s.lastIndexOf(sub);
-    return i < 0 ? 0 : int(i + 1);
+    return i < 0 ? 0 : i + 1;
 }
 
-int relativePosition(const QString &sub, const QString &s, int from)
+qsizetype relativePosition(QStringView sub, QStringView s, qsizetype from)
 {
     if (from < 1 || from > s.size() || sub.isEmpty())
         return 0;
     const qsizetype i = s.indexOf(sub, from - 1);
-    return i < 0 ? 0 : int(i - (from - 1) + 1);
+    return i < 0 ? 0 : i - (from - 1) + 1;
 }
 
 QString reversed(const QString &s)
@@ -38,24 +60,24 @@ QString reversed(const QString &s)
     return r;
 }
 
-QString digitsForward(int pos, const QString &s)
-{
-    if (pos < 1)
-        return {};
-    int end = pos - 1;
-    while (end < s.size() && isAsciiDigit(s.at(end)))
-        ++end;
-    return s.mid(pos - 1, end - (pos - 1));
-}
-
-QString digitsBackward(int pos, const QString &s)
+QString digitsForward(qsizetype pos, QStringView s)
 {
     if (pos < 1 || pos > s.size())
         return {};
-    int start = pos;  // one past the run's first character, 1-based
+    qsizetype end = pos - 1;
+    while (end < s.size() && isAsciiDigit(s.at(end)))
+        ++end;
+    return s.mid(pos - 1, end - (pos - 1)).toString();
+}
+
+QString digitsBackward(qsizetype pos, QStringView s)
+{
+    if (pos < 1 || pos > s.size())
+        return {};
+    qsizetype start = pos;  // the index of the run's first character
     while (start >= 1 && isAsciiDigit(s.at(start - 1)))
         --start;
-    return s.mid(start, pos - start);
+    return s.mid(start, pos - start).toString();
 }
 
 QString stripDiacritics(const QString &title)

@@ -1,5 +1,7 @@
 #include "xlsfile.h"
 
+#include "stringhelpers.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QtEndian>
@@ -359,7 +361,7 @@ bool storesAsNumber(QStringView text)
     if (digits < 1 || digits > 15)
         return false;
     for (qsizetype k = i; k < text.size(); ++k)
-        if (text[k] < u'0' || text[k] > u'9')
+        if (!text::isAsciiDigit(text[k]))
             return false;
     if (text[i] == u'0')
         return digits == 1 && i == 0;  // "0" itself; never "007" or "-0"

@@ -6,6 +6,7 @@
 #include "intake/ignorelist.h"
 #include "intake/titlematching.h"
 #include "intake/videoextensions.h"
+#include "model/fileitem.h"
 #include "model/listdocument.h"
 #include "model/prompter.h"
 #include "model/sidefiles.h"
@@ -273,7 +274,7 @@ bool AddBatch::showCurrentRow()
     m_shownRow = r;
     if (validRow(r)) {
         if (changed)
-            TitleMatching::chooseSlot(m_rows, r, m_rows.cell(FoundChosenSlot, r).toInt());
+            TitleMatching::chooseSlot(m_rows, r, m_rows.chosenSlot(r));
         TitleMatching::updateSelectionTextColour(m_rows, r);
     }
     emit rowsChanged();
@@ -336,7 +337,7 @@ void AddBatch::recordRemoved(int row)
 {
     const QString &item = m_rows.cell(FoundItem, row);
     if (!item.isEmpty())
-        m_rows.removedFiles.append(FileDiscovery::itemKey(FileItem::parse(item).path));
+        m_rows.removedFiles.append(FileItem::itemKey(FileItem::parse(item).path));
 }
 
 void AddBatch::clampSelection()

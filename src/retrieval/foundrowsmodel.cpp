@@ -1,8 +1,7 @@
 #include "foundrowsmodel.h"
 
 #include "retrieval/addbatch.h"
-#include "intake/filediscovery.h"
-#include "model/movietable.h"
+#include "model/fileitem.h"
 
 #include <QBrush>
 
@@ -46,8 +45,7 @@ QVariant FoundRowsModel::data(const QModelIndex &index, int role) const
         return rows.cell(col, row);
     case Qt::ToolTipRole: {
         const QString hint = col == FoundFile
-                                 ? FileDiscovery::itemKey(
-                                       FileItem::parse(rows.cell(FoundItem, row)).path)
+                                 ? FileItem::itemKey(FileItem::parse(rows.cell(FoundItem, row)).path)
                                  : rows.cell(col, row);
         return hint.isEmpty() ? QVariant() : QVariant(hint);
     }

@@ -8,6 +8,7 @@
 #include "intake/moviefiles.h"
 #include "intake/titlematching.h"
 #include "browse/movietablemodel.h"
+#include "model/fileitem.h"
 #include "model/listdocument.h"
 
 #include <QCoreApplication>
@@ -22,11 +23,6 @@ namespace retrieval {
 namespace {
 
 const QString Zero = QStringLiteral("0");
-
-int chosenSlot(const FoundRows &rows, int row)
-{
-    return qBound(0, rows.cell(FoundChosenSlot, row).toInt(), FoundSlotCount - 1);
-}
 
 } // namespace
 
@@ -393,7 +389,7 @@ RetrievalJob::AddPlan RetrievalJob::prepareAdd()
         return plan;
     }
 
-    const int slot = chosenSlot(rows, 1);
+    const int slot = rows.chosenSlot(1);
     const QString id = rows.cell(slotIdColumn(slot), 1);
     ListDocument &document = m_host.document();
     int existing = -1;
@@ -411,7 +407,7 @@ RetrievalJob::AddPlan RetrievalJob::prepareAdd()
     int r = 0;
     document.movies().reset([&](MovieTable &t) {
         r = t.appendMovie();
-        t.setCell(ColFiles, r, item.isEmpty() ? QString() : item + u'|');
+        t.setCell(ColFiles, r, item.isEmpty() ? QString() : FileItem::cellOf({item}));
         t.setCell(ColAdded, r, QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
         t.setCell(ColImdbId, r, id);
         t.setCell(ColRemoval, r, Zero);
@@ -505,7 +501,7 @@ int RetrievalJob::takeRowsWithId(int tableRow, const QString &id)
     const FoundRows &rows = m_batch->rows();
     int taken = 0;
     for (int r = 1; r <= rows.count();) {
-        if (rows.cell(slotIdColumn(chosenSlot(rows, r)), r) != id) {
+        if (rows.cell(slotIdColumn(rows.chosenSlot(r)), r) != id) {
             ++r;
             continue;
         }

@@ -249,7 +249,7 @@ void TestGridDisplay::filesBox_data()
     QTest::newRow("dvd path") << dvd << true << false << QStringList{"/films/X"};
     const QString two = "/m/Alien (1979).mkv (2999999)|/m/bluray/BDMV (45000000000)|";
     QTest::newRow("file with parentheses, disc")
-        << two << false << true << QStringList{"Alien (1979).mkv (2MB)", "BDMV (45000MB)"};
+        << two << false << true << QStringList{"Alien (1979).mkv (3MB)", "BDMV (45000MB)"};
     QTest::newRow("empty") << "" << true << true << QStringList{};
 }
 

@@ -1,8 +1,9 @@
 #include "common/testmain.h"
 #include "intake/filediscovery.h"
 #include "intake/videoextensions.h"
+#include "model/fileitem.h"
 #include "model/movietable.h"
-#include "treebuilder.h"
+#include "common/treebuilder.h"
 
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -90,8 +91,8 @@ private slots:
     void singleFileIntake();
     void foundFilesWalk();
     void sizes();
-    void pathHelpers_data();
-    void pathHelpers();
+    void dvdTitle_data();
+    void dvdTitle();
     void ignoreListMatch();
 };
 
@@ -254,8 +255,9 @@ void TestFileDiscovery::ignoredFolderAndDvd()
     t.file("Skip/deeper/c.avi", 3);
     const QString one = t.file("DVDs/One/VIDEO_TS/VIDEO_TS.IFO", 4);
     t.file("DVDs/Two/VIDEO_TS/VIDEO_TS.IFO", 5);
+    const QString lower = t.file("DVDs/Three/video_ts/video_ts.ifo", 6);  // a DVD all the same
     // Entries as the add window and the Found files window make them: folders and item keys.
-    const QStringList ignored{t.path("Skip"), FileDiscovery::itemKey(one)};
+    const QStringList ignored{t.path("Skip"), FileItem::itemKey(one), FileItem::itemKey(lower)};
 
     FoundRows found;
     walk(found, t.root(), nullptr, ignored);
@@ -599,7 +601,7 @@ void TestFileDiscovery::singleFileIntake()
     const MovieTable list = listOf({"Listed"}, {listed ? item(path, 1) + '|' : QString()});
 
     FoundRows found;
-    found.removedFiles = QStringList{FileDiscovery::itemKey(path)};
+    found.removedFiles = QStringList{FileItem::itemKey(path)};
     FileDiscovery d(found, &list, {path});  // single files get no ignore check
     d.addSingleFile(path, filter, VideoExtensions::fromUserText(box));
     QCOMPARE(foundLines(found), rooted(rows, t.root()));
@@ -665,45 +667,21 @@ void TestFileDiscovery::sizes()
     QCOMPARE(FileDiscovery::fileSizeBytes(t.path("F/sub")), qint64(0));
 }
 
-void TestFileDiscovery::pathHelpers_data()
+void TestFileDiscovery::dvdTitle_data()
 {
-    QTest::addColumn<QString>("fn");
-    QTest::addColumn<QString>("input");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("key of a DVD") << "key" << "/m/Film/VIDEO_TS/VIDEO_TS.IFO" << "/m/Film/VIDEO_TS";
-    QTest::newRow("key of a DVD in its movie folder") << "key" << "/m/Film/VIDEO_TS.IFO" << "/m/Film";
-    QTest::newRow("key compares with case") << "key" << "/m/Film/video_ts.ifo" << "/m/Film/video_ts.ifo";
-    QTest::newRow("key of a longer name") << "key" << "/m/MYVIDEO_TS.IFO" << "/m/MYVIDEO_TS.IFO";
-    QTest::newRow("key of a file") << "key" << "/m/Alien (1979).avi" << "/m/Alien (1979).avi";
-    QTest::newRow("key of a disc") << "key" << "/m/Film/BDMV" << "/m/Film/BDMV";
-    QTest::newRow("DVD folder") << "isvideots" << "/m/Film/VIDEO_TS/" << "1";
-    QTest::newRow("DVD folder without separator") << "isvideots" << "/m/Film/VIDEO_TS" << "1";
-    QTest::newRow("movie folder") << "isvideots" << "/m/Film/" << "0";
-    QTest::newRow("DVD folder compares with case") << "isvideots" << "/m/Film/video_ts/" << "0";
-    QTest::newRow("longer folder name") << "isvideots" << "/m/MYVIDEO_TS/" << "0";
-    QTest::newRow("strip DVD folder") << "strip" << "/m/Film/VIDEO_TS/" << "/m/Film";
-    QTest::newRow("strip other folder") << "strip" << "/m/Film/" << "/m/Film/";
-    QTest::newRow("strip longer folder name") << "strip" << "/m/MYVIDEO_TS/" << "/m/MYVIDEO_TS/";
-    QTest::newRow("DVD title") << "dvdtitle" << "/m/Film/VIDEO_TS" << "Film";
-    QTest::newRow("DVD title, lower case") << "dvdtitle" << "/m/Film/video_ts" << "Film";
-    QTest::newRow("DVD title, movie folder") << "dvdtitle" << "/m/Film" << "Film";
+    // The kinds of items and their keys are FileItem's rules (tests/model/tst_fileitem.cpp).
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("VIDEO_TS folder") << "/m/Film/VIDEO_TS" << "Film";
+    QTest::newRow("lower-case VIDEO_TS folder") << "/m/Film/video_ts" << "Film";
+    QTest::newRow("movie folder") << "/m/Film" << "Film";
 }
 
-void TestFileDiscovery::pathHelpers()
+void TestFileDiscovery::dvdTitle()
 {
-    QFETCH(QString, fn);
-    QFETCH(QString, input);
-    QFETCH(QString, expected);
-    QString got;
-    if (fn == "key")
-        got = FileDiscovery::itemKey(input);
-    else if (fn == "isvideots")
-        got = FileDiscovery::isVideoTsFolder(input) ? "1" : "0";
-    else if (fn == "strip")
-        got = FileDiscovery::withoutVideoTsFolder(input);
-    else
-        got = FileDiscovery::dvdTitle(input);
-    QCOMPARE(got, expected);
+    QFETCH(QString, folder);
+    QFETCH(QString, title);
+    QCOMPARE(FileDiscovery::dvdTitle(folder), title);
 }
 
 void TestFileDiscovery::ignoreListMatch()

@@ -3,9 +3,10 @@
 #include "common/testenv.h"
 #include "common/testmain.h"
 #include "intake/moviefiles.h"
+#include "model/fileitem.h"
 #include "model/listdocument.h"
 #include "model/settings.h"
-#include "treebuilder.h"
+#include "common/treebuilder.h"
 
 #include <QTest>
 
@@ -62,7 +63,7 @@ struct List
     QString files(int row) const { return table().cell(ColFiles, row); }
 };
 
-QString cell(const QStringList &items) { return joinFilesCell(items); }
+QString cell(const QStringList &items) { return FileItem::cellOf(items); }
 
 } // namespace
 

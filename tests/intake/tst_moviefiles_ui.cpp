@@ -11,7 +11,7 @@
 #include "model/passwordstore.h"
 #include "model/settings.h"
 #include "model/sidefiles.h"
-#include "treebuilder.h"
+#include "common/treebuilder.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "common/testmain.h"
 #include "intake/titlematching.h"
 #include "model/stringhelpers.h"
-#include "treebuilder.h"
+#include "common/treebuilder.h"
 
 #include <QColor>
 #include <QTest>

@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 class TestMovieTable : public QObject
 {
     Q_OBJECT
@@ -13,8 +15,8 @@ private slots:
     void digitRuns();
     void integerReading_data();
     void integerReading();
-    void fileItems_data();
-    void fileItems();
+    void readInteger_data();
+    void readInteger();
     void emptyListAndAppend();
     void removeCheckedRowsKeepsCounts();
     void findByIdAndMarkedWalk();
@@ -59,10 +61,10 @@ void TestMovieTable::stringHelpers()
 
 void TestMovieTable::digitRuns()
 {
-    QCOMPARE(text::digitsForward(3, "tt0111161/"), QString("0111161"));
-    QCOMPARE(text::digitsForward(1, "tt0111161/"), QString());
-    QCOMPARE(text::digitsBackward(9, "tt0111161/"), QString("0111161"));
-    QCOMPARE(text::digitsBackward(10, "tt0111161/"), QString());
+    QCOMPARE(text::digitsForward(3, u"tt0111161/"), QString("0111161"));
+    QCOMPARE(text::digitsForward(1, u"tt0111161/"), QString());
+    QCOMPARE(text::digitsBackward(9, u"tt0111161/"), QString("0111161"));
+    QCOMPARE(text::digitsBackward(10, u"tt0111161/"), QString());
     QCOMPARE(text::reversed("abc"), QString("cba"));
 }
 
@@ -99,30 +101,36 @@ void TestMovieTable::integerReading()
     }
 }
 
-void TestMovieTable::fileItems_data()
+void TestMovieTable::readInteger_data()
 {
-    QTest::addColumn<QString>("item");
-    QTest::addColumn<QString>("path");
-    QTest::addColumn<qint64>("size");
-    QTest::newRow("title with parentheses") << "/m/Alien (1979) (2500000)" << "/m/Alien (1979)"
-                                            << qint64(2500000);
-    QTest::newRow("over 4 GB") << "/m/a.mkv (12345678901)" << "/m/a.mkv" << qint64(12345678901);
-    QTest::newRow("dvd") << "/m/X/VIDEO_TS/VIDEO_TS.IFO (8000000000)"
-                         << "/m/X/VIDEO_TS/VIDEO_TS.IFO" << qint64(8000000000);
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<qint64>("value");
+    QTest::newRow("digits") << "42" << true << qint64(42);
+    QTest::newRow("plus sign") << "+42" << true << qint64(42);
+    QTest::newRow("minus sign") << "-42" << true << qint64(-42);
+    QTest::newRow("blanks around") << " \t42 " << true << qint64(42);
+    QTest::newRow("largest") << "9223372036854775807" << true << std::numeric_limits<qint64>::max();
+    QTest::newRow("past the largest") << "9223372036854775808" << false << qint64(0);
+    QTest::newRow("smallest") << "-9223372036854775808" << true << std::numeric_limits<qint64>::min();
+    QTest::newRow("past the smallest") << "-9223372036854775809" << false << qint64(0);
+    QTest::newRow("empty") << "" << false << qint64(0);
+    QTest::newRow("sign alone") << "-" << false << qint64(0);
+    QTest::newRow("blank after the sign") << "- 4" << false << qint64(0);
+    QTest::newRow("blank inside") << "4 2" << false << qint64(0);
+    QTest::newRow("other script's digits") << QString::fromUtf8("\u0664\u0662") << false << qint64(0);
+    QTest::newRow("decimal") << "4.2" << false << qint64(0);
 }
 
-void TestMovieTable::fileItems()
+void TestMovieTable::readInteger()
 {
-    QFETCH(QString, item);
-    QFETCH(QString, path);
-    QFETCH(qint64, size);
-    const FileItem f = FileItem::parse(item);
-    QCOMPARE(f.path, path);
-    QCOMPARE(f.size, size);
-    QCOMPARE(f.toString(), item);
-    const QString cell = joinFilesCell({item, item});
-    QVERIFY(cell.endsWith('|'));
-    QCOMPARE(splitFilesCell(cell), QStringList({item, item}));
+    QFETCH(QString, input);
+    QFETCH(bool, ok);
+    QFETCH(qint64, value);
+    const std::optional<qint64> got = text::readInteger(input);
+    QCOMPARE(got.has_value(), ok);
+    if (ok)
+        QCOMPARE(*got, value);
 }
 
 void TestMovieTable::emptyListAndAppend()

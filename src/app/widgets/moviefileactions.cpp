@@ -8,6 +8,7 @@
 #include "intake/foundrows.h"
 #include "intake/moviefiles.h"
 #include "intake/videoextensions.h"
+#include "model/fileitem.h"
 #include "model/prompter.h"
 #include "model/sidefiles.h"
 
@@ -93,7 +94,7 @@ void MovieFileActions::play()
     if (row == 0)
         return;
     ListDocument &document = m_window.document();
-    const QStringList items = splitFilesCell(document.table().cell(ColFiles, row));
+    const QStringList items = FileItem::itemsOf(document.table().cell(ColFiles, row));
     QComboBox *box = filesBox();
     if (box->count() == 0 || items.isEmpty()) {
         if (m_window.prompter().askYesNo(AddingAFile,
@@ -209,7 +210,7 @@ bool MovieFileActions::addFile()
 QString MovieFileActions::itemForChosenFile(const QString &path, bool bluRayFolder)
 {
     if (bluRayFolder)
-        return path + QStringLiteral(" (") + QString::number(FileDiscovery::folderSizeBytes(path)) + u')';
+        return FileItem::format(path, FileDiscovery::folderSizeBytes(path));
     // The add window's walk over the file's folder with its exact name, so that a DVD or
     // Blu-ray file becomes the item of its disc.
     ListDocument &document = m_window.document();

@@ -4,6 +4,7 @@
 #include "browse/moviedetails.h"
 #include "browse/movietablemodel.h"
 #include "browse/widgets/gridaccessible.h"
+#include "model/stringhelpers.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -12,6 +13,8 @@
 #include <QContextMenuEvent>
 #include <QPainter>
 #include <QScrollBar>
+
+#include <algorithm>
 
 GridView::GridView(MovieTableModel &model, const Settings &settings, QWidget *parent)
     : QTableView(parent), m_model(model), m_settings(settings)
@@ -388,7 +391,7 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
             const QString &text = t.cell(ColRating, row);
             if (text.isEmpty())
                 return;
-            const int value = qBound(0, text.toInt(), 100);
+            const int value = int(std::clamp<qint64>(text::readInteger(text).value_or(0), 0, 100));
             const QRect bar = r.adjusted(2, 3, -3, -3);
             painter->save();
             painter->setPen(QColor(150, 150, 150));

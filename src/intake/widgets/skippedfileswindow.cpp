@@ -1,7 +1,7 @@
 #include "skippedfileswindow.h"
 
-#include "intake/filediscovery.h"
 #include "intake/ignorelist.h"
+#include "model/fileitem.h"
 #include "model/listdocument.h"
 
 #include <QHBoxLayout>
@@ -34,7 +34,7 @@ SkippedFilesWindow::SkippedFilesWindow(const QVector<SkippedFile> &records, List
     for (int i = 0; i < records.size(); ++i) {
         const SkippedFile &s = records.at(i);
         auto *name = new QTableWidgetItem(s.displayName);
-        name->setToolTip(FileDiscovery::itemKey(s.path));
+        name->setToolTip(FileItem::itemKey(s.path));
         auto *movie = new QTableWidgetItem(s.ignored ? QString() : s.movieTitle);
         movie->setFlags(movie->flags() & ~Qt::ItemIsUserCheckable);
         if (s.ignored)
@@ -70,7 +70,7 @@ void SkippedFilesWindow::toggle(int row)
     if (!box || box->data(Qt::CheckStateRole).isNull())
         return;  // a file already in a movie: nothing to tick
     const QString path = m_table->item(row, ColPath)->text();
-    const QString key = FileDiscovery::itemKey(path);
+    const QString key = FileItem::itemKey(path);
     if (box->checkState() == Qt::Checked) {
         box->setCheckState(Qt::Unchecked);
         // The list holds item keys (a DVD's folder); a path entered by hand counts too.

@@ -345,7 +345,7 @@ void AddWindow::showCurrentRow()
         m_slotButtons[size_t(k)]->setEnabled(!title.isEmpty());
     }
     if (changed && r) {
-        const int slot = qBound(0, rows.cell(FoundChosenSlot, r).toInt(), 3);
+        const int slot = rows.chosenSlot(r);
         m_slotButtons[size_t(slot)]->setChecked(true);
     }
     m_next->setEnabled(r && !rows.cell(FoundRest, r).isEmpty());

@@ -11,10 +11,11 @@
 #include "intake/titlematching.h"
 #include "retrieval/widgets/addcontroller.h"
 #include "retrieval/widgets/addwindow.h"
+#include "model/fileitem.h"
 #include "model/listfile.h"
 #include "model/sidefiles.h"
 #include "model/widgets/progresswindows.h"
-#include "treebuilder.h"
+#include "common/treebuilder.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -553,7 +554,7 @@ void TestAddWindow::seriesMode()
     QVERIFY(win.runJob([&] { QTest::mouseClick(win.w->closeAndAddButton(), Qt::LeftButton); }));
     const MovieTable &t = win.host.table();
     QCOMPARE(t.movieCount(), 1);
-    QCOMPARE(splitFilesCell(t.cell(ColFiles, 1)).size(), 2);
+    QCOMPARE(FileItem::itemsOf(t.cell(ColFiles, 1)).size(), 2);
 
     // Unticked again, the found movie column comes back with its labels.
     QVERIFY(win.showWindow());

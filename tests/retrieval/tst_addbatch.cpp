@@ -7,7 +7,7 @@
 #include "retrieval/addbatch.h"
 #include "intake/ignorelist.h"
 #include "model/sidefiles.h"
-#include "treebuilder.h"
+#include "common/treebuilder.h"
 
 #include <QFile>
 #include <QTest>
