@@ -3,6 +3,7 @@
 #include "app/mainlayout.h"
 #include "app/startup.h"
 #include "app/widgets/settingswindow.h"
+#include "app/widgets/windowlayout.h"
 #include "app/widgets/widgetprompter.h"
 #include "browse/moviedetails.h"
 #include "browse/widgets/actorsidebar.h"
@@ -86,9 +87,6 @@ MainWindow::MainWindow(const QString &settingsPath, const QString &dataFolder,
     m_strip->lower();
 
     m_grid = new GridView(m_model, m_settings, central);
-    m_narrow = MainLayout::NarrowColumns::forFont(m_grid->fontMetrics());
-    for (int c : {ColYear, ColLength, ColRating, ColMyRating, ColSeen, ColAdded})
-        m_narrow.widenTo(c, m_strip->columnWidthNeeded(c));
     m_panel = new DetailPanel(m_settings, dataFolder, central);
     m_sidebar = new ActorSidebar(dataFolder, central);
 
@@ -103,9 +101,9 @@ MainWindow::MainWindow(const QString &settingsPath, const QString &dataFolder,
     body->addWidget(m_sidebar);
     layout->addLayout(body, 1);
     setCentralWidget(central);
+    m_layout = std::make_unique<WindowLayout>(*this, *m_grid, *m_strip, *m_top, *m_toolbarBox, m_settings);
 
     connect(m_grid, &GridView::currentTableRowChanged, this, &MainWindow::refresh);
-    connect(m_grid, &GridView::hoverMoved, this, &MainWindow::onHoverMoved);
     connect(m_panel, &DetailPanel::noteEdited, this, &MainWindow::noteEdited);
     connect(m_panel->imdbButton(), &QPushButton::clicked, this, &MainWindow::openMoviePage);
     connect(m_sidebar, &ActorSidebar::actorPageRequested, this, &MainWindow::openActorPage);
@@ -145,7 +143,7 @@ MainWindow::MainWindow(const QString &settingsPath, const QString &dataFolder,
     header->setSortIndicatorShown(true);
     header->setSortIndicator(-1, Qt::AscendingOrder);
     connect(header, &QHeaderView::sectionClicked, this, &MainWindow::sortByHeader);
-    connect(header, &QHeaderView::sectionResized, this, &MainWindow::placeFilterStrip);
+    connect(header, &QHeaderView::sectionResized, this, [this] { m_layout->placeFilterStrip(); });
     m_grid->installEventFilter(this);
     qApp->installEventFilter(this);
     connect(m_grid, &GridView::ratingCleared, this, [this] { m_document->setModified(true); });
@@ -160,14 +158,6 @@ MainWindow::MainWindow(const QString &settingsPath, const QString &dataFolder,
     connect(&m_autoSave, &QTimer::timeout, this, [this] {
         m_document->autoSave(m_jobRunning || BackupsWindow::isShowing());
     });
-    m_hoverJump.setSingleShot(true);
-    m_hoverJump.setInterval(1);
-    connect(&m_hoverTick, &QTimer::timeout, this, [this] {
-        const int hovered = m_grid->hoverRow();
-        if (hovered > 0 && hovered != m_grid->currentTableRow())
-            m_hoverJump.start();
-    });
-    connect(&m_hoverJump, &QTimer::timeout, this, &MainWindow::jumpToHoverRow);
 
     // A new, empty list until something is opened.
     m_movies.setHeaders(m_settings.seenWithDate, m_settings.customNames());
@@ -176,11 +166,10 @@ MainWindow::MainWindow(const QString &settingsPath, const QString &dataFolder,
     setNewListEnabled(false);
     disableMovieControls();
     applySidebarState();
-    updateMinimumWidth();
+    m_layout->updateMinimumWidth();
     applyWindowSettings();
     applyColumnHiding();
     restartAutoSave();
-    restartHoverTimer();
 }
 
 MainWindow::~MainWindow()
@@ -191,8 +180,6 @@ MainWindow::~MainWindow()
     // windows they own, then the widgets.
     qApp->removeEventFilter(this);
     m_autoSave.stop();
-    m_hoverTick.stop();
-    m_hoverJump.stop();
     delete m_adding;
     m_adding = nullptr;
     delete m_fileActions;
@@ -479,7 +466,7 @@ void MainWindow::applyWindowSettings()
     const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const QRect work = screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
     QSize size = Startup::windowSize(m_settings, work.height());
-    size.setWidth(qMin(qMax(size.width(), minimumSizeHint().width()), availableWidth()));
+    size.setWidth(qMin(qMax(size.width(), minimumSizeHint().width()), m_layout->availableWidth()));
     resize(size);
     if (m_settings.rememberPosition) {
         move(m_settings.positionX, m_settings.positionY);
@@ -591,24 +578,7 @@ void MainWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
     // Only a shown window knows its frame: the minimum and the size follow it once.
-    QTimer::singleShot(0, this, &MainWindow::fitToScreen);
-}
-
-void MainWindow::fitToScreen()
-{
-    updateMinimumWidth();
-    const QScreen *screen = this->screen();
-    if (!screen || isMaximized() || isFullScreen())
-        return;
-    const QRect work = screen->availableGeometry();
-    QRect frame = frameGeometry();
-    if (frame.width() > work.width())
-        resize(width() - (frame.width() - work.width()), height());
-    frame = frameGeometry();
-    if (frame.right() > work.right())
-        move(pos() - QPoint(frame.right() - work.right(), 0));
-    if (frameGeometry().left() < work.left())
-        move(pos() + QPoint(work.left() - frameGeometry().left(), 0));
+    QTimer::singleShot(0, this, [this] { m_layout->fitToScreen(); });
 }
 
 void MainWindow::keyPressEvent(QKeyEvent *event)
@@ -773,7 +743,7 @@ void MainWindow::applyColumnHiding()
     m_grid->setColumnHidden(ColAdded, !m_settings.columnAdded);
     for (int i = 0; i < 3; ++i)
         m_grid->setColumnHidden(ColCustom1 + i, !m_settings.custom[i]);
-    layoutColumns();
+    m_layout->layoutColumns();
 }
 
 void MainWindow::enableMovieControls(bool selectFirst)
@@ -868,86 +838,15 @@ void MainWindow::toggleActors()
 {
     m_settings.actorsWithPhotos = !m_settings.actorsWithPhotos;
     applySidebarState();
-    widenBy(m_settings.actorsWithPhotos ? MainLayout::SidebarWidth : -MainLayout::SidebarWidth);
+    m_layout->widenBy(m_settings.actorsWithPhotos ? MainLayout::SidebarWidth : -MainLayout::SidebarWidth);
     refresh();
 }
 
 void MainWindow::columnToggled(int column, bool shown, int widthChange)
 {
     m_grid->setColumnHidden(column, !shown);
-    widenBy(widthChange);
-    layoutColumns();
-}
-
-void MainWindow::widenBy(int widthChange)
-{
-    // The width before the new minimum applies, which may already grow the window.
-    QRect g = geometry();
-    updateMinimumWidth();
-    if (isMaximized() || isFullScreen() || widthChange == 0)
-        return;
-    g.setWidth(qMin(qMax(minimumWidth(), g.width() + widthChange), availableWidth()));
-    // Never past the screen's right edge.
-    if (const QScreen *screen = this->screen()) {
-        const QRect work = screen->availableGeometry();
-        if (g.right() > work.right())
-            g.moveRight(work.right());
-        if (g.left() < work.left())
-            g.moveLeft(work.left());
-    }
-    setGeometry(g);
-}
-
-int MainWindow::availableWidth() const
-{
-    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return QWIDGETSIZE_MAX;
-    // The window manager's frame takes its part of the screen too.
-    const int frame = qMax(0, frameGeometry().width() - geometry().width());
-    return screen->availableGeometry().width() - frame;
-}
-
-void MainWindow::updateMinimumWidth()
-{
-    // The grid's columns keep their design widths, and the sidebar its own, as far as the
-    // screen allows: on a narrower screen the text columns give up width (and the grid
-    // scrolls sideways), so that every control stays on the screen.
-    centralWidget()->setMinimumWidth(
-        qMin(MainLayout::minimumWidth(m_settings, m_narrow), availableWidth()));
-    setMinimumHeight(Startup::kMinimumHeight);
-    // The window's own minimum follows at once, so that a narrowing right after is allowed.
-    layout()->activate();
-}
-
-void MainWindow::layoutColumns()
-{
-    const int available = m_grid->viewport()->width();
-    if (available <= 0)
-        return;
-    const QVector<int> widths = MainLayout::columnWidths(available, m_settings, m_narrow);
-    for (int c = 0; c < widths.size(); ++c)
-        if (!m_grid->isColumnHidden(c))
-            m_grid->setColumnWidth(c, widths[c]);
-    placeFilterStrip();
-}
-
-void MainWindow::placeFilterStrip()
-{
-    QHeaderView *header = m_grid->horizontalHeader();
-    const int offset = m_grid->geometry().x() - m_top->geometry().x() + m_grid->viewport()->x();
-    QVector<QRect> rects(ColCustom3 + 1);
-    for (int c = 0; c <= ColCustom3; ++c)
-        if (!m_grid->isColumnHidden(c))
-            rects[c] = QRect(offset + header->sectionViewportPosition(c), 0, header->sectionSize(c), 1);
-    const int stripHeight = m_strip->stripHeight();
-    const int toolbarHeight = m_toolbarBox->sizeHint().height();
-    const int room = rects[ColYear].isEmpty() ? m_top->width() : rects[ColYear].left() - 4;
-    const bool besideStrip = m_toolbarBox->sizeHint().width() <= room;
-    m_top->setFixedHeight(besideStrip ? stripHeight : toolbarHeight + 2 + stripHeight);
-    m_toolbarBox->setGeometry(0, 0, besideStrip ? room : m_top->width(), toolbarHeight);
-    m_strip->setGeometry(0, besideStrip ? 0 : toolbarHeight + 2, m_top->width(), stripHeight);
-    m_strip->placeOver(rects);
+    m_layout->widenBy(widthChange);
+    m_layout->layoutColumns();
 }
 
 void MainWindow::resizeEvent(QResizeEvent *event)
@@ -955,7 +854,7 @@ void MainWindow::resizeEvent(QResizeEvent *event)
     QMainWindow::resizeEvent(event);
     // The viewport has its new width once the layout has run.
     QTimer::singleShot(0, this, [this] {
-        layoutColumns();
+        m_layout->layoutColumns();
         refresh();
     });
 }
@@ -967,15 +866,15 @@ void MainWindow::showSettings()
     SettingsWindow window(m_settings, *m_passwords, prompter(), this);
     connect(&window, &SettingsWindow::columnShown, this, &MainWindow::columnToggled);
     connect(&window, &SettingsWindow::seenWithDateChanged, this, [this](int widthChange) {
-        widenBy(widthChange);
-        layoutColumns();
+        m_layout->widenBy(widthChange);
+        m_layout->layoutColumns();
     });
     connect(&window, &SettingsWindow::headersChanged, this,
             [this] { m_movies.setHeaders(m_settings.seenWithDate, m_settings.customNames()); });
     connect(&window, &SettingsWindow::filesDisplayChanged, this, &MainWindow::refresh);
     connect(&window, &SettingsWindow::autoSaveChanged, this, &MainWindow::restartAutoSave);
     connect(&window, &SettingsWindow::hoverChanged, m_grid, &GridView::updateHoverColors);
-    connect(&window, &SettingsWindow::goToHoverRowChanged, this, &MainWindow::restartHoverTimer);
+    connect(&window, &SettingsWindow::goToHoverRowChanged, m_grid, &GridView::restartHoverJump);
     connect(&window, &SettingsWindow::hdThresholdsChanged, this, &MainWindow::hdThresholdsChanged);
     connect(&window, &SettingsWindow::filesOrderChanged, this, &MainWindow::filesOrderChanged);
     window.exec();
@@ -983,46 +882,9 @@ void MainWindow::showSettings()
     if (window.loginChanged())
         m_account = imdb::ImdbAccount::load(m_settings, *m_passwords);
     m_strip->applySettings(m_settings);
-    placeFilterStrip();
+    m_layout->placeFilterStrip();
     if (m_grid->isEnabled())
         m_grid->setFocus();
-}
-
-void MainWindow::restartHoverTimer()
-{
-    static const int periods[] = {0, 250, 500, 1000};
-    const int period = periods[qBound(0, m_settings.goToHoverRow, 3)];
-    m_hoverJump.stop();
-    if (period == 0) {
-        m_hoverTick.stop();
-        return;
-    }
-    m_hoverTick.start(period);
-}
-
-void MainWindow::onHoverMoved(int row, int column)
-{
-    Q_UNUSED(column);
-    if (m_settings.goToHoverRow == 0)
-        return;
-    // A move cancels a scheduled jump; the periodic check starts again when the pointer rests on
-    // another row than at the last jump.
-    m_hoverJump.stop();
-    const int offset = m_model.viewRow(row) - m_grid->rowAt(0);
-    if (!m_hoverTick.isActive() && row > 0 && offset != m_lastJumpOffset)
-        restartHoverTimer();
-}
-
-void MainWindow::jumpToHoverRow()
-{
-    m_hoverTick.stop();
-    const int row = m_grid->hoverRow();
-    if (m_inputLocked || !m_grid->isEnabled() || row == 0 || row == m_grid->currentTableRow())
-        return;
-    m_lastJumpOffset = m_model.viewRow(row) - m_grid->rowAt(0);
-    selectRow(row);
-    refresh();
-    m_grid->setFocus();
 }
 
 void MainWindow::setNewListEnabled(bool enabled) { m_newList->setEnabled(enabled); }

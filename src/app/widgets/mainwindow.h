@@ -24,6 +24,7 @@ class ProgressWindow;
 class MovieFileActions;
 class FilterStrip;
 class AddController;
+class WindowLayout;
 
 // The entries of the "Other..." menu and of the grid's context menu, by name. Entries whose
 // features have not arrived yet stay disabled.
@@ -180,17 +181,7 @@ private:
     void handleDroppedOrPasted(const QStringList &paths);
     void pasteFromClipboard();
     void showGuide();
-    void layoutColumns();
-    void placeFilterStrip();
-    void updateMinimumWidth();
-    int availableWidth() const;
-    // Keeps the window inside the screen's available area (wide lists on small screens).
-    void fitToScreen();
-    void widenBy(int widthChange);
     void applySidebarState();
-    void onHoverMoved(int row, int column);
-    void restartHoverTimer();
-    void jumpToHoverRow();
     void noteEdited(const QString &text);
     void showAcceleratorCaptions();
 
@@ -214,6 +205,7 @@ private:
     FilterStrip *m_strip = nullptr;
     QWidget *m_top = nullptr;         // the toolbar and the filter strip above the grid
     QWidget *m_toolbarBox = nullptr;
+    std::unique_ptr<WindowLayout> m_layout;
     // The toolbar's buttons, left to right.
     enum Tool { ToolNewList, ToolOpen, ToolAdd, ToolRemove, ToolUpdate, ToolSettings,
                 ToolStatistics, ToolOther, ToolActors };
@@ -232,10 +224,6 @@ private:
     GridMenuActions m_gridActions{};
     ProgressWindow *m_opening = nullptr;
     QTimer m_autoSave;
-    QTimer m_hoverTick;   // go to the hovered row: the periodic check
-    QTimer m_hoverJump;   // ... and the jump it schedules
-    int m_lastJumpOffset = 1;
-    MainLayout::NarrowColumns m_narrow;
     Qt::WindowStates m_stateBeforeMinimise = Qt::WindowNoState;
     bool m_jobRunning = false;
     bool m_acceleratorCaptions = false;

@@ -43,6 +43,14 @@ GridView::GridView(MovieTableModel &model, const Settings &settings, QWidget *pa
     m_longPress.setSingleShot(true);
     m_longPress.setInterval(LongPressMs);
     connect(&m_longPress, &QTimer::timeout, this, &GridView::longPressFired);
+    m_hoverJump.setSingleShot(true);
+    m_hoverJump.setInterval(1);
+    connect(&m_hoverTick, &QTimer::timeout, this, [this] {
+        if (m_hoverRow > 0 && m_hoverRow != currentTableRow())
+            m_hoverJump.start();
+    });
+    connect(&m_hoverJump, &QTimer::timeout, this, &GridView::jumpToHoverRow);
+    restartHoverJump();
     // A column shown or hidden (its width to or from 0) changes the table a screen reader reads.
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int, int oldSize, int newSize) {
         if ((oldSize == 0) != (newSize == 0))
@@ -275,6 +283,7 @@ void GridView::mouseMoveEvent(QMouseEvent *event)
     if (m_settings.myRating || m_settings.highlightOnHover)
         m_repaint.start();
     emit hoverMoved(m_hoverRow, m_hoverColumn);
+    hoverMovedTo(m_hoverRow);
     QTableView::mouseMoveEvent(event);
 }
 
@@ -411,4 +420,43 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
         return;
     }
     draw();
+}
+
+void GridView::restartHoverJump()
+{
+    static const int periods[] = {0, 250, 500, 1000};
+    const int period = periods[qBound(0, m_settings.goToHoverRow, 3)];
+    m_hoverJump.stop();
+    if (period == 0) {
+        m_hoverTick.stop();
+        return;
+    }
+    m_hoverTick.start(period);
+}
+
+void GridView::hoverMovedTo(int row)
+{
+    if (m_settings.goToHoverRow == 0)
+        return;
+    // A move cancels a scheduled jump; the periodic check starts again when the pointer rests on
+    // another row than at the last jump.
+    m_hoverJump.stop();
+    const int offset = m_model.viewRow(row) - rowAt(0);
+    if (!m_hoverTick.isActive() && row > 0 && offset != m_lastJumpOffset)
+        restartHoverJump();
+}
+
+void GridView::jumpToHoverRow()
+{
+    m_hoverTick.stop();
+    const int row = m_hoverRow;
+    // A disabled grid (no movie, or the window waiting for another one) stays where it is.
+    if (!isEnabled() || row == 0 || row == currentTableRow())
+        return;
+    const int v = m_model.viewRow(row);
+    if (v < 0)
+        return;
+    m_lastJumpOffset = v - rowAt(0);
+    setCurrentIndex(m_model.index(v, 0));
+    setFocus();
 }

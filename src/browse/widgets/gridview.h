@@ -30,6 +30,9 @@ public:
     int visibleRowCount() const;
     // Scrolls so that the current row is in the middle of the view.
     void centreCurrentRow();
+    // Go to the hovered row: the row under a resting pointer becomes current after the period
+    // the settings give (250, 500 or 1000 ms; never when off). Call after the setting changed.
+    void restartHoverJump();
 
     const MovieTableModel &movies() const { return m_model; }
     const Settings &settings() const { return m_settings; }
@@ -76,6 +79,8 @@ private:
     void dragOnto(int row);
     void cancelLongPress();
     void longPressFired();
+    void hoverMovedTo(int row);
+    void jumpToHoverRow();
 
     // Right-button marking by drag and by long press.
     bool m_dragging = false;
@@ -95,6 +100,9 @@ private:
     QColor m_hoverColor;
     QColor m_markedHoverColor;
     QTimer m_repaint;
+    QTimer m_hoverTick;  // go to the hovered row: the periodic check
+    QTimer m_hoverJump;  // ... and the jump it schedules
+    int m_lastJumpOffset = 1;
 };
 
 // Paints one cell of the grid from its stored text.
