@@ -64,9 +64,10 @@ int add(const QStringList &args, const Io &io)
     TerminalPrompter prompter(io);
     prompter.setSavePath(listPath);
     HeadlessHost host(prompter, settings, DataFolder::path());
-    if (settings.rememberSort) {
-        host.sortColumn = settings.sortColumn;
-        host.sortDescending = settings.sort == 1;
+    // The current sort: the remembered one, or column 0 ascending until a list brings its own.
+    if (!settings.rememberSort) {
+        host.settings().sortColumn = 0;
+        host.settings().sort = SortDirection::Ascending;
     }
     ListDocument &document = host.document();
     if (QFileInfo(listPath).isFile()) {

@@ -41,7 +41,7 @@ bool isSeries(const MovieTable &table, int row)
     return parseCellInteger(table.cell(ColSeries, row)).value_or(0) == 1;
 }
 
-QString insertItem(const QString &cell, const QString &item, bool series, int sortingFiles)
+QString insertItem(const QString &cell, const QString &item, bool series, FilesOrder order)
 {
     if (cell.isEmpty() || series)
         return cell + FileItem::cellOf({item});
@@ -50,7 +50,7 @@ QString insertItem(const QString &cell, const QString &item, bool series, int so
     qsizetype at = items.size();
     for (qsizetype i = 0; i < items.size(); ++i) {
         const qint64 other = FileItem::parse(items.at(i)).sizeBytes;
-        if (sortingFiles == 1 ? other < size : other > size) {
+        if (order == FilesOrder::LargestFirst ? other < size : other > size) {
             at = i;
             break;
         }

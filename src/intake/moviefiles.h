@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/movietable.h"
+#include "model/settings.h"
 
 #include <QString>
 #include <QStringList>
@@ -24,9 +25,9 @@ namespace MovieFiles {
 bool isSeries(const MovieTable &table, int row);
 
 // addFileItem without the HD check: a series or an empty cell gets item at the end; a movie
-// gets it before the first item smaller than it (sortingFiles 1, largest first) or larger than
-// it (0, smallest first), so an item of equal size goes behind those already there.
-QString insertItem(const QString &cell, const QString &item, bool series, int sortingFiles);
+// gets it before the first item smaller than it (largest first) or larger than it (smallest
+// first), so an item of equal size goes behind those already there.
+QString insertItem(const QString &cell, const QString &item, bool series, FilesOrder order);
 // A series' items in text order, ignoring case (empty elements dropped).
 QString sortedSeriesCell(const QString &cell);
 // The length column of a series with count items: "<count>x" followed by what came after the

@@ -344,7 +344,7 @@ void ListDocument::openExisting(const QString &path)
     m_view.openingStarted();
     m_view.setNewListEnabled(true);
     if (m_settings.rememberSort)
-        m_view.sortAfterLoad(m_settings.sortColumn, m_settings.sort == 1, true);
+        m_view.sortAfterLoad(m_settings.sortColumn, m_settings.sort == SortDirection::Descending, true);
     else
         m_view.sortAfterLoad(0, false, false);
     m_view.enableMovieControls(false);

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <type_traits>
+
 
 namespace {
 
@@ -202,6 +204,16 @@ struct Reader
                 field = n;
         }
     }
+    // A choice keeps its default when the file holds a number outside its range.
+    template <typename E>
+        requires std::is_enum_v<E>
+    void operator()(const char *key, E &field, bool written, Form form) const
+    {
+        int n = -1;
+        (*this)(key, n, written, form);
+        if (n >= 0 && n <= int(E::Last))
+            field = E(n);
+    }
     void operator()(const char *key, bool &field, bool, Form) const
     {
         if (const QString *v = find(key)) {
@@ -245,6 +257,12 @@ struct Writer
     {
         if (written)
             add(key, field ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+    template <typename E>
+        requires std::is_enum_v<E>
+    void operator()(const char *key, E field, bool written, Form form) const
+    {
+        (*this)(key, int(field), written, form);
     }
     void operator()(const char *key, const QString &field, bool written, Form form) const
     {

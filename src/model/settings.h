@@ -18,15 +18,25 @@ struct Sites
 
 // Every key of section "main" of "Reelkeeper.ini", with its default. Field order is the order
 // in which the keys are written. Booleans are written "1"/"0".
+// Choices kept in the settings file as their numbers (Last: the highest number read back).
+enum class SortDirection { Ascending, Descending, Last = Descending };
+enum class FilesOrder { SmallestFirst, LargestFirst, Last = LargestFirst };
+enum class WindowShape { Normal, Maximised, Last = Maximised };
+// Going to the row under a resting pointer: off, or after 250, 500 or 1000 ms.
+enum class HoverJump { Off, After250Ms, After500Ms, After1000Ms, Last = After1000Ms };
+// Movies whose files are gone at opening.
+enum class MissingFiles { Keep, Ask, Remove, RemoveWithMovie, Last = RemoveWithMovie };
+enum class RenameBy { Title, OriginalTitle, Last = OriginalTitle };
+
 struct Settings
 {
     QString list;
     QString lists;
     QString ignoredVersion;
     bool listSelection = true;
-    int sort = 0;
+    SortDirection sort = SortDirection::Ascending;
     int sortColumn = 0;
-    int sortingFiles = 1;
+    FilesOrder sortingFiles = FilesOrder::LargestFirst;
     bool prioritizePlayed = false;
     bool showPath = false;
     bool showSize = false;
@@ -36,7 +46,7 @@ struct Settings
     bool rememberSize = false;
     int sizeX = 1084;   // always written
     int sizeY = 728;    // written only with rememberSize
-    int windowState = 0;  // written only with rememberSize
+    WindowShape windowState = WindowShape::Normal;  // written only with rememberSize
     bool rememberFilters = true;
     bool rememberSort = true;
     int hdMovieMin = 2000;
@@ -47,7 +57,7 @@ struct Settings
     bool myRating = false;
     bool highlightOnHover = true;
     QString hoverRowColor = QStringLiteral("FCE4D0");
-    int goToHoverRow = 0;
+    HoverJump goToHoverRow = HoverJump::Off;
     QString clipboardTemplate = QStringLiteral("clipboard");  // key "template"
     bool autoSaveOnClose = true;
     bool autoSaveContinuously = true;
@@ -64,7 +74,7 @@ struct Settings
     bool actorsWithPhotos = true;
     bool createBackups = true;
     bool challengeToRank = false;
-    int ifDoesntExist = 0;
+    MissingFiles ifDoesntExist = MissingFiles::Keep;
     bool ifDoesntExistDriveCondition = false;
     int noteWidthChange = 0;
     bool ignoreRemoved = true;
@@ -77,7 +87,7 @@ struct Settings
     bool printActors = true;
     bool printStoryline = true;
     bool printPagination = true;
-    int renameByTitle = 0;
+    RenameBy renameByTitle = RenameBy::Title;
     QString replaceTheColon = QStringLiteral(" - ");
     QString replaceTheSlash = QStringLiteral("-");
     bool renameFolder = false;

@@ -1,5 +1,7 @@
 #include "headlesshost.h"
 
+#include "retrieval/jobend.h"
+
 #include "browse/sorting.h"
 
 HeadlessHost::HeadlessHost(Prompter &prompter, const Settings &settings, const QString &dataFolder)
@@ -21,7 +23,8 @@ void HeadlessHost::selectRow(int row)
 
 void HeadlessHost::sortList()
 {
-    const std::vector<int> order = Sorting::sortedOrder(table(), sortColumn, sortDescending);
+    const std::vector<int> order =
+        Sorting::sortedOrder(table(), m_settings.sortColumn, m_settings.sort == SortDirection::Descending);
     m_movies.reset([&](MovieTable &t) { t.reorderMovies(order); });
 }
 
@@ -42,7 +45,8 @@ void HeadlessHost::filterOnAndReselect(const QString &rememberedId, int remember
         return;
     }
     enableMovieControls(false);
-    const int row = rememberedId.isEmpty() ? -1 : table().findById(rememberedId);
+    // Without a filter every row is shown.
+    const int row = retrieval::JobEnd::reselectedRow(table(), rememberedId);
     if (row > 0)
         m_current = row;
     m_top = rememberedTopRow;
@@ -50,8 +54,8 @@ void HeadlessHost::filterOnAndReselect(const QString &rememberedId, int remember
 
 void HeadlessHost::sortAfterLoad(int column, bool descending, bool run)
 {
-    sortColumn = column;
-    sortDescending = descending;
+    m_settings.sortColumn = column;
+    m_settings.sort = descending ? SortDirection::Descending : SortDirection::Ascending;
     if (run)
         sortList();
 }

@@ -30,7 +30,7 @@ public:
     void setTopRow(int row) override { m_top = row; }
     void selectRow(int row) override;
     void scrollToCurrent() override {}
-    // By the sort state below.
+    // By the settings' sort column and direction, as a main window sorts.
     void sortList() override;
     void enableMovieControls(bool selectFirst) override;
     void applyColumnHiding() override {}
@@ -46,7 +46,7 @@ public:
     // DocumentView
     void disableMovieControls() override { movieControlsEnabled = false; }
     void filterOnAndReselect(const QString &rememberedId, int rememberedTopRow) override;
-    // The sort of a list being opened becomes the current sort.
+    // The sort of a list being opened becomes the current sort (in the settings).
     void sortAfterLoad(int column, bool descending, bool run) override;
 
     bool mainWindowEnabled = true;
@@ -55,9 +55,6 @@ public:
     bool newListEnabled = false;
     bool movieControlsEnabled = false;
     bool jobRunning = false;
-    // The current sort: column 0 ascending until a list brings its own.
-    int sortColumn = 0;
-    bool sortDescending = false;
 
 private:
     Settings m_settings;

@@ -2,53 +2,19 @@
 
 #include "imdb/imdbaccount.h"
 #include "retrieval/retrievalhost.h"
-#include "retrieval/titlesearch.h"
 #include "retrieval/addbatch.h"
-#include "intake/ignorelist.h"
-#include "intake/moviefiles.h"
+#include "retrieval/jobend.h"
+#include "retrieval/titlesearch.h"
 #include "intake/titlematching.h"
-#include "browse/movietablemodel.h"
-#include "model/fileitem.h"
 #include "model/listdocument.h"
 
 #include <QCoreApplication>
-#include <QDate>
 #include <QThread>
 #include <QTimer>
 
 using namespace imdb;
 
 namespace retrieval {
-
-namespace {
-
-const QString Zero = QStringLiteral("0");
-
-} // namespace
-
-struct RetrievalJob::AddPlan
-{
-    enum Kind {
-        NoRow,    // the add window has no row left
-        Counted,  // handled without a download (skipped or merged into a movie in the list)
-        Scrape,   // a new movie row waits for its pages
-    };
-    Kind kind = NoRow;
-    int consumed = 0;  // Counted: items used up
-    int tableRow = 0;
-    MovieRow row;
-    ScrapeInput input;
-    QString id;
-    QString item;
-};
-
-struct RetrievalJob::UpdatePlan
-{
-    bool found = false;
-    int tableRow = 0;
-    MovieRow row;
-    ScrapeInput input;
-};
 
 RetrievalJob::RetrievalJob(RetrievalHost &host, AddBatch *batch, QObject *parent)
     : QObject(parent), m_host(host), m_batch(batch)
@@ -96,15 +62,15 @@ void RetrievalJob::start(const JobRequest &request)
     const Settings &settings = m_host.settings();
     const ImdbAccount &account = m_host.account();
     m_sites = settings.sites.effective();
-    m_titleByFilename = settings.titleByFilename;
     m_logIn = shouldLogIn(request.kind == JobKind::TitleSearch, settings, account);
     m_login = account.login;
     m_password = account.password;
-    m_readMyRating = false;
     m_seriesMode = request.kind != JobKind::Update && m_batch && m_batch->seriesMode();
-    m_seriesId.clear();
+    MovieRetrieval::Options options;
+    options.seriesMode = m_seriesMode;
+    options.titleByFilename = settings.titleByFilename;
+    m_steps.emplace(m_host, m_batch, options);
     m_searchCurrent = 0;
-    m_updateFrom = 1;
 
     switch (request.kind) {
     case JobKind::Update:
@@ -230,7 +196,7 @@ void RetrievalJob::work()
             m_retryLogin = true;
             return;
         }
-        m_readMyRating = result == LoginResult::LoggedIn;
+        m_steps->setReadMyRating(result == LoginResult::LoggedIn);
     }
     if (m_request.kind == JobKind::TitleSearch)
         onUi([&] { m_work = m_batch ? m_batch->rows() : FoundRows(); });
@@ -336,249 +302,39 @@ bool RetrievalJob::searchItem(ImdbConnection &connection, int *consumed)
 
 bool RetrievalJob::addItem(ImdbConnection &connection, PhotoClient &photos, int *consumed)
 {
-    AddPlan plan;
-    onUi([&] { plan = prepareAdd(); });
-    if (plan.kind == AddPlan::NoRow) {
-        *consumed = 0;
-        return false;
-    }
-    if (plan.kind == AddPlan::Counted) {
-        *consumed = plan.consumed;
-        return true;
-    }
-    const ScrapeOutcome outcome = scrapeMovie(connection, photos, plan.row, plan.input);
-    int extra = 0;
-    onUi([&] { extra = finishAdd(plan, outcome); });
-    if (outcome == ScrapeOutcome::Aborted || outcome == ScrapeOutcome::DoneAbortJob)
+    const MovieRetrieval::AddOutcome outcome =
+        m_steps->addNext(connection, photos, m_request.total - m_done, [this](const auto &step) { onUi(step); });
+    *consumed = outcome.consumed;
+    if (outcome.abortJob)
         m_abort = true;
-    *consumed = 1 + extra;
+    switch (outcome.result) {
+    case MovieRetrieval::AddResult::NoRow:
+        return false;
+    case MovieRetrieval::AddResult::Added:
+        onUi([&] { emit movieAdded(outcome.id, outcome.title); });
+        break;
+    case MovieRetrieval::AddResult::Merged:
+        onUi([&] { emit filesMerged(outcome.id, outcome.title, outcome.files); });
+        break;
+    case MovieRetrieval::AddResult::Skipped:
+    case MovieRetrieval::AddResult::NotAdded:
+        break;
+    }
     return true;
 }
 
 bool RetrievalJob::updateItem(ImdbConnection &connection, PhotoClient &photos, int *consumed)
 {
-    UpdatePlan plan;
-    onUi([&] { plan = prepareUpdate(); });
-    if (!plan.found) {
+    const MovieRetrieval::UpdateOutcome outcome =
+        m_steps->updateNext(connection, photos, m_request.scope == JobScope::MarkedRows, m_done,
+                            [this](const auto &step) { onUi(step); });
+    if (outcome.abortJob)
+        m_abort = true;
+    if (outcome.result == MovieRetrieval::UpdateResult::NoRow) {
         *consumed = 0;
         return false;
     }
-    const ScrapeOutcome outcome = scrapeMovie(connection, photos, plan.row, plan.input);
-    onUi([&] { finishUpdate(plan, outcome); });
-    if (outcome == ScrapeOutcome::Aborted || outcome == ScrapeOutcome::DoneAbortJob)
-        m_abort = true;
     return true;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Adding, on the user-interface thread
-
-RetrievalJob::AddPlan RetrievalJob::prepareAdd()
-{
-    AddPlan plan;
-    if (!m_batch || m_batch->isEmpty())
-        return plan;
-    const FoundRows &rows = m_batch->rows();
-
-    // A row for which nothing was found adds nothing, but it is an item.
-    if (rows.cell(slotTitleColumn(0), 1).isEmpty() && !m_seriesMode) {
-        m_batch->removeRow(1);
-        m_batch->recolour(1);
-        plan.kind = AddPlan::Counted;
-        plan.consumed = 1;
-        return plan;
-    }
-
-    const int slot = rows.chosenSlot(1);
-    const QString id = rows.cell(slotIdColumn(slot), 1);
-    ListDocument &document = m_host.document();
-    int existing = -1;
-    if (m_seriesMode && !m_seriesId.isEmpty())
-        existing = document.table().findById(m_seriesId);
-    else if (!id.isEmpty())
-        existing = document.table().findById(id);
-    if (existing > 0) {
-        plan.kind = AddPlan::Counted;
-        plan.consumed = mergeInto(existing);
-        return plan;
-    }
-
-    const QString item = rows.cell(FoundItem, 1);
-    int r = 0;
-    document.movies().reset([&](MovieTable &t) {
-        r = t.appendMovie();
-        t.setCell(ColFiles, r, item.isEmpty() ? QString() : FileItem::cellOf({item}));
-        t.setCell(ColAdded, r, QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
-        t.setCell(ColImdbId, r, id);
-        t.setCell(ColRemoval, r, Zero);
-        t.setCell(ColMarked, r, Zero);
-    });
-    m_host.selectRow(r);
-
-    plan.kind = AddPlan::Scrape;
-    plan.tableRow = r;
-    plan.row = document.table().row(r);
-    plan.id = id;
-    plan.item = item;
-    plan.input.adding = true;
-    plan.input.candidateTitle = rows.cell(slotTitleColumn(slot), 1);
-    plan.input.candidateDescription = rows.cell(slotInfoColumn(slot), 1);
-    plan.input.firstFile = item;
-    plan.input.addedWithFiles = !item.isEmpty();
-    plan.input.titleByFilename = m_titleByFilename;
-    plan.input.titleFromPath = &TitleMatching::titleByFileName;
-    plan.input.readMyRating = m_readMyRating;
-    return plan;
-}
-
-int RetrievalJob::finishAdd(const AddPlan &plan, ScrapeOutcome outcome)
-{
-    ListDocument &document = m_host.document();
-    const bool added = outcome == ScrapeOutcome::Done || outcome == ScrapeOutcome::DoneAbortJob;
-    if (added) {
-        writeRow(plan.tableRow, plan.row);
-        if (MovieFiles::isSeries(document.table(), plan.tableRow))
-            MovieFiles::arrangeFiles(document, m_host.settings(), plan.tableRow);
-        MovieFiles::updateHdCount(document, m_host.settings(), plan.tableRow);
-        IgnoreList::forgetFile(document, plan.item);
-        if (m_seriesMode && m_seriesId.isEmpty())
-            m_seriesId = plan.id;
-    } else {
-        // No half-made movie stays behind.
-        removeNewRow(plan.tableRow);
-    }
-    if (document.table().movieCount() > 0)
-        m_host.enableMovieControls(false);
-
-    int extra = 0;
-    if (m_batch) {
-        m_batch->removeRow(1);
-        if (added)
-            extra = takeRowsWithId(plan.tableRow, plan.id);
-        m_batch->recolour(1);
-    }
-    if (added)
-        emit movieAdded(plan.id, document.table().cell(ColTitle, plan.tableRow));
-    return extra;
-}
-
-int RetrievalJob::mergeInto(int tableRow)
-{
-    ListDocument &document = m_host.document();
-    const FoundRows &rows = m_batch->rows();
-    const QString id = document.table().cell(ColImdbId, tableRow);
-    int consumed = 0;
-    int files = 0;
-    for (;;) {
-        const QString item = rows.cell(FoundItem, 1);
-        if (!item.isEmpty()) {
-            addFile(tableRow, item);
-            ++files;
-        }
-        ++consumed;
-        // The rows below with the same found movie belong to it too (in series mode every row).
-        const bool more = m_done + consumed < m_request.total && m_batch->count() >= 2;
-        if (!more || (!m_seriesMode && rows.cell(FoundMovie, 2) != rows.cell(FoundMovie, 1)))
-            break;
-        m_batch->removeRow(1);
-        m_batch->recolour(1);
-    }
-    m_batch->removeRow(1);
-    const int taken = takeRowsWithId(tableRow, id);
-    files += taken;
-    consumed += taken;
-    if (m_seriesMode || MovieFiles::isSeries(document.table(), tableRow))
-        MovieFiles::arrangeFiles(document, m_host.settings(), tableRow);
-    m_batch->recolour(1);
-    emit filesMerged(id, document.table().cell(ColTitle, tableRow), files);
-    return consumed;
-}
-
-int RetrievalJob::takeRowsWithId(int tableRow, const QString &id)
-{
-    if (id.isEmpty())
-        return 0;
-    const FoundRows &rows = m_batch->rows();
-    int taken = 0;
-    for (int r = 1; r <= rows.count();) {
-        if (rows.cell(slotIdColumn(rows.chosenSlot(r)), r) != id) {
-            ++r;
-            continue;
-        }
-        addFile(tableRow, rows.cell(FoundItem, r));
-        m_batch->removeRow(r);
-        ++taken;
-    }
-    if (taken > 0 && MovieFiles::isSeries(m_host.document().table(), tableRow))
-        MovieFiles::arrangeFiles(m_host.document(), m_host.settings(), tableRow);
-    return taken;
-}
-
-void RetrievalJob::addFile(int tableRow, const QString &item)
-{
-    if (item.isEmpty())
-        return;
-    MovieFiles::addFileItem(m_host.document(), m_host.settings(), tableRow, item);
-    IgnoreList::forgetFile(m_host.document(), item);
-}
-
-void RetrievalJob::writeRow(int tableRow, const MovieRow &row)
-{
-    m_host.document().movies().editRow(tableRow, [&](MovieTable &t) {
-        for (int c = 0; c < ColumnCount; ++c)
-            if (t.cell(c, tableRow) != row[size_t(c)])
-                t.setCell(c, tableRow, row[size_t(c)]);
-    });
-}
-
-void RetrievalJob::removeNewRow(int tableRow)
-{
-    m_host.document().movies().reset([&](MovieTable &t) {
-        if (t.movieCount() <= 1) {
-            t.clear();
-            return;
-        }
-        t.setCell(ColRemoval, tableRow, QStringLiteral("1"));
-        t.removeCheckedRows();
-    });
-}
-
-// ---------------------------------------------------------------------------------------------
-// Updating, on the user-interface thread
-
-RetrievalJob::UpdatePlan RetrievalJob::prepareUpdate()
-{
-    UpdatePlan plan;
-    const MovieTable &t = m_host.document().table();
-    int r = 0;
-    if (m_request.scope == JobScope::MarkedRows) {
-        // A row whose update failed keeps its mark, but the walk goes on past it: the rows after
-        // it still get their turn.
-        for (int i = m_updateFrom; i <= t.movieCount() && r == 0; ++i)
-            if (t.isMarked(i))
-                r = i;
-    } else if (m_done + 1 <= t.movieCount()) {
-        r = m_done + 1;
-    }
-    if (r == 0)
-        return plan;
-    m_host.selectRow(r);
-    plan.found = true;
-    plan.tableRow = r;
-    plan.row = t.row(r);
-    plan.input.adding = false;
-    plan.input.readMyRating = m_readMyRating;
-    return plan;
-}
-
-void RetrievalJob::finishUpdate(const UpdatePlan &plan, ScrapeOutcome outcome)
-{
-    m_updateFrom = plan.tableRow + 1;
-    if (outcome != ScrapeOutcome::Done && outcome != ScrapeOutcome::DoneAbortJob)
-        return;  // left as it was, its mark too
-    writeRow(plan.tableRow, plan.row);
-    if (MovieFiles::isSeries(m_host.document().table(), plan.tableRow))
-        MovieFiles::arrangeFiles(m_host.document(), m_host.settings(), plan.tableRow);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -590,35 +346,13 @@ void RetrievalJob::endOfJob()
         return;
     m_running = false;
     m_suspended = false;
-    m_host.setJobRunning(false);
-    const JobRequest request = m_request;
-    const bool adding = request.kind == JobKind::Add;
-    const bool update = request.kind == JobKind::Update;
-    ListDocument &document = m_host.document();
-    const auto hasMovies = [&document] { return document.table().movieCount() > 0; };
-    // Without windows (the command line) the batch belongs to the caller, as if always shown.
-    const auto addWindowShown = [this] { return !m_windows || m_windows->addWindowShown(); };
-
-    // 1. The progress window, or after an interruption the "Completion" window.
-    if (m_windows) {
-        if (m_windows->progressShown()) {
-            m_windows->closeProgress();
-        } else {
-            m_windows->hideCompletion();
-            m_windows->setAddWindowEnabled(true);
-        }
-    }
-    // 2.
-    m_host.setAddEnabled(true);
-    if (hasMovies())
-        m_host.setNetworkCommandsEnabled(true);
-    // 3.
-    if (m_windows && !request.closeAfterwards)
-        m_windows->addWindowAfterJob(request);
-    // 4. A rejected login that the user wants to retry: the same job again, asking for the
-    // password.
-    if (m_retryLogin.exchange(false)) {
-        m_host.account().password.clear();
+    JobEnd::Job job;
+    job.request = m_request;
+    job.retryLogin = m_retryLogin.exchange(false);
+    job.topRowAtStart = m_topRow;
+    if (JobEnd(m_host, m_windows, m_batch).run(job) == JobEnd::Next::RetryLogin) {
+        // The same job again, asking for the password.
+        const JobRequest request = m_request;
         QTimer::singleShot(1, this, [this, request] {
             if (m_windows)
                 m_windows->activate(request);
@@ -627,57 +361,6 @@ void RetrievalJob::endOfJob()
         });
         return;
     }
-    // 5.
-    if (request.kind == JobKind::TitleSearch && m_windows && m_windows->addWindowShown())
-        m_windows->addWindowAfterSearch(request);
-    // 6.
-    if (adding || update) {
-        if (hasMovies()) {
-            // The selected movie is remembered first: nothing below may lose the selection.
-            document.rememberMovie();
-            const MovieTable &t = document.table();
-            for (int r = 1; r <= t.movieCount(); ++r) {
-                const bool seen = adding && t.cell(ColSeen, r).isEmpty();
-                const bool removal = t.cell(ColRemoval, r) != Zero;
-                if (!seen && !removal)
-                    continue;
-                document.movies().editRow(r, [&](MovieTable &table) {
-                    if (seen)
-                        table.setCell(ColSeen, r, Zero);
-                    if (removal)
-                        table.setCell(ColRemoval, r, Zero);
-                });
-            }
-            document.setModified(true);
-            m_host.sortList();
-            document.restoreFilter();
-            if (document.isNewList())
-                m_host.selectRow(1);
-            if (update)
-                m_host.setTopRow(m_topRow);
-            else
-                m_host.scrollToCurrent();
-            m_host.enableMovieControls(false);
-            m_host.setNewListEnabled(true);
-        } else {
-            document.restoreFilter();
-        }
-    }
-    // 7.
-    if (request.closeAfterwards) {
-        m_host.setMainWindowEnabled(true);
-        m_host.focusGrid();
-    } else if (adding && m_windows && m_batch && !m_batch->rows().searched
-               && m_windows->addWindowShown()) {
-        m_windows->focusAddSearchBox();
-    }
-    // 8.
-    m_host.applyColumnHiding();
-    // 9. An add window that is gone, or whose searched rows were all used up, starts afresh.
-    if (!update && m_batch
-        && (!addWindowShown() || (m_batch->rows().searched && m_batch->isEmpty())))
-        m_batch->clear(AddBatch::Clearing::Full);
-    // 10.
     m_abort = false;
     emit finished();
 }

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "imdb/imdbconnection.h"
-#include "imdb/moviescraper.h"
 #include "intake/foundrows.h"
-#include "model/movietable.h"
 #include "model/settings.h"
+#include "retrieval/jobrequest.h"
+#include "retrieval/movieretrieval.h"
 
 #include <QObject>
 #include <QPointer>
@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 
 class AddBatch;
 class QThread;
@@ -19,54 +20,13 @@ class RetrievalHost;
 
 namespace retrieval {
 
-enum class JobKind { TitleSearch, Add, Update };
-enum class JobScope {
-    AllRows,     // search: every waiting row; update: every movie row
-    OneRow,      // search: the add window's current row
-    MarkedRows,  // update: the marked rows
-};
-enum class ProgressState { Normal, Error, Paused };
-
-// What a job is asked to do.
-struct JobRequest
-{
-    JobKind kind = JobKind::TitleSearch;
-    JobScope scope = JobScope::AllRows;
-    int total = 0;                 // items the job is meant to process
-    bool closeAfterwards = false;  // "Close and add", and every update
-    QString searchText;            // one-row search: the search box's text (empty: file title)
-    // The first search since the add window was shown: its row 1 becomes current afterwards.
-    bool firstSearchSinceShown = false;
-};
-
-// The windows around a job as its end sees them: the progress window, the "Completion" window and
-// the add window. The command line has none.
-class JobWindows
-{
-public:
-    virtual ~JobWindows() = default;
-    virtual bool progressShown() const = 0;
-    // Closes the progress window after the job (not an interruption).
-    virtual void closeProgress() = 0;
-    virtual void hideCompletion() = 0;
-    virtual bool addWindowShown() const = 0;
-    virtual void setAddWindowEnabled(bool enabled) = 0;
-    // The add window stays open after the job: its buttons follow the batch.
-    virtual void addWindowAfterJob(const JobRequest &request) = 0;
-    // After a title search while the add window is visible: focus, current row, slot 1.
-    virtual void addWindowAfterSearch(const JobRequest &request) = 0;
-    // After adding a movie without files, the search box gets the focus.
-    virtual void focusAddSearchBox() = 0;
-    // "Next results" is disabled (an exact match answered the search).
-    virtual void disableNextResults() = 0;
-    // Starts the job again through the progress window (after a rejected login).
-    virtual void activate(const JobRequest &request) = 0;
-};
-
-// One retrieval job at a time: title search, adding or updating movies. The network
-// work runs on a worker thread; every change to the list and to the add window's rows is made on
-// the user-interface thread, which the worker calls synchronously between its downloads. The
-// user interface only sets requests (suspend, abort), which the worker reads between items.
+// Runs one retrieval job at a time: title search, adding or updating movies. It owns the worker
+// thread, suspending, continuing and interrupting, and the progress the progress window shows.
+// The network work runs on the worker; every change to the list and to the add window's rows is
+// made on the user-interface thread, which the worker calls synchronously between its downloads
+// (the steps themselves are MovieRetrieval's and TitleSearch's). The user interface only sets
+// requests (suspend, abort), which the worker reads between items. The end of a job is JobEnd's,
+// 600 ms after the worker stops.
 class RetrievalJob : public QObject
 {
     Q_OBJECT
@@ -117,9 +77,6 @@ signals:
     void filesMerged(const QString &id, const QString &title, int files);
 
 private:
-    struct AddPlan;
-    struct UpdatePlan;
-
     void startWorker();
     void work();
     void workerFinished();
@@ -131,17 +88,6 @@ private:
     bool searchItem(imdb::ImdbConnection &connection, int *consumed);
     bool addItem(imdb::ImdbConnection &connection, imdb::PhotoClient &photos, int *consumed);
     bool updateItem(imdb::ImdbConnection &connection, imdb::PhotoClient &photos, int *consumed);
-
-    // User-interface side.
-    AddPlan prepareAdd();
-    int finishAdd(const AddPlan &plan, imdb::ScrapeOutcome outcome);
-    int mergeInto(int tableRow);
-    int takeRowsWithId(int tableRow, const QString &id);
-    void addFile(int tableRow, const QString &item);
-    UpdatePlan prepareUpdate();
-    void finishUpdate(const UpdatePlan &plan, imdb::ScrapeOutcome outcome);
-    void writeRow(int tableRow, const MovieRow &row);
-    void removeNewRow(int tableRow);
 
     RetrievalHost &m_host;
     QPointer<AddBatch> m_batch;
@@ -165,15 +111,13 @@ private:
     bool m_logIn = false;
     QString m_login;
     QString m_password;
-    bool m_readMyRating = false;
-    bool m_titleByFilename = false;
+    // The add and update steps of this job, made when it starts.
+    std::optional<MovieRetrieval> m_steps;
 
     // Where the items stand; kept across a suspension.
     FoundRows m_work;        // the worker's copy of the add window's rows during a search
     int m_searchCurrent = 0; // the row searched last
     int m_searchRow = 0;     // one-row search: its row
-    int m_updateFrom = 1;    // marked rows: the first row still to look at
-    QString m_seriesId;      // series mode: the id of the series row made for the first item
     int m_topRow = 1;
 };
 

@@ -145,7 +145,7 @@ void TestFiltering::headerClickSortsAndReverses()
     // The table itself is in the new order, so the list file keeps it.
     QCOMPARE(win.w->document().table().cell(ColTitle, 1), QString("Amélie"));
     QCOMPARE(win.w->settings().sortColumn, int(ColYear));
-    QCOMPARE(win.w->settings().sort, 1);
+    QCOMPARE(win.w->settings().sort, SortDirection::Descending);
     click(ColTitle);
     QCOMPARE(win.shownTitles(), QStringList({"Alien", "Amélie", "Heat", "Matrix", "Memento"}));
 }
@@ -165,7 +165,7 @@ void TestFiltering::sortAtLoadFollowsRememberedSort()
     Settings s;
     s.rememberSort = remember;
     s.sortColumn = ColYear;
-    s.sort = 1;
+    s.sort = SortDirection::Descending;
     Window win(s);
     QCOMPARE(win.shownTitles().first(), first);
     QCOMPARE(win.w->settings().sortColumn, remember ? int(ColYear) : int(ColTitle));

@@ -354,7 +354,7 @@ void TestMainDisplay::goToHoverRowFollowsThePointer()
 {
     TestHome home;
     Settings s;
-    s.goToHoverRow = 1;  // 250 ms
+    s.goToHoverRow = HoverJump::After250Ms;
     Window win(home, s);
     win.w->openList(writeList(home));
     GridView *grid = win.w->grid();
@@ -363,7 +363,7 @@ void TestMainDisplay::goToHoverRowFollowsThePointer()
     QTRY_COMPARE(grid->currentTableRow(), 3);
     QCOMPARE(win.w->detailPanel()->titleLabel()->text(), QString("Movie 3"));
     // Off: the pointer resting on a row leaves the current row alone.
-    win.w->settings().goToHoverRow = 0;
+    win.w->settings().goToHoverRow = HoverJump::Off;
     QTest::mouseMove(grid->viewport(), grid->visualRect(grid->model()->index(0, ColTitle)).center());
     QTest::qWait(400);
     QCOMPARE(grid->currentTableRow(), 3);
@@ -491,13 +491,13 @@ void TestMainDisplay::settingsCloseReportsThresholdsAndOrder()
     QCOMPARE(hd, 1);
     QCOMPARE(order, 1);
     QCOMPARE(s.hdMovieMin, 1500);
-    QCOMPARE(s.sortingFiles, 0);
+    QCOMPARE(s.sortingFiles, FilesOrder::SmallestFirst);
     // Ticking "Remove movie after last" also selects "Automatically remove".
     w.checkBox("Remove movie after last")->click();
     QVERIFY(w.radio("Automatically remove")->isChecked());
-    QCOMPARE(s.ifDoesntExist, 3);
+    QCOMPARE(s.ifDoesntExist, MissingFiles::RemoveWithMovie);
     w.radio("Ask")->click();
-    QCOMPARE(s.ifDoesntExist, 1);
+    QCOMPARE(s.ifDoesntExist, MissingFiles::Ask);
     QVERIFY(!w.checkBox("Remove movie after last")->isChecked());
 }
 

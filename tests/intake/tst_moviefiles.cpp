@@ -137,7 +137,7 @@ void TestMovieFiles::insertItem()
     QFETCH(bool, series);
     QFETCH(int, sorting);
     QFETCH(QString, expected);
-    QCOMPARE(MovieFiles::insertItem(cell(items), item, series, sorting), expected);
+    QCOMPARE(MovieFiles::insertItem(cell(items), item, series, FilesOrder(sorting)), expected);
 }
 
 // A series' items in text order with the count of items in front of its length; a movie's
@@ -187,7 +187,7 @@ void TestMovieFiles::arrangeFiles()
     QFETCH(QString, sortedFiles);
     QFETCH(QString, sortedLength);
     List list({files}, {series});
-    list.settings.sortingFiles = sorting;
+    list.settings.sortingFiles = FilesOrder(sorting);
     list.movies.setCell(ColLength, 1, length);
     MovieFiles::arrangeFiles(list.document, list.settings, 1);
     QCOMPARE(list.files(1), sortedFiles);
@@ -258,7 +258,7 @@ void TestMovieFiles::updateHdCount()
 void TestMovieFiles::addFileItemUpdatesHdCount()
 {
     List list({"/m/a (100)|"});
-    list.settings.sortingFiles = 1;
+    list.settings.sortingFiles = FilesOrder::LargestFirst;
     MovieFiles::addFileItem(list.document, list.settings, 1, "/m/b (2000000000)");
     QCOMPARE(list.files(1), QString("/m/b (2000000000)|/m/a (100)|"));
     QCOMPARE(list.table().cell(ColHdCount, 1), QString("1"));

@@ -500,13 +500,13 @@ void TestMovieFilesUi::settingsChangesReachEveryMovie()
     QCOMPARE(win.table().cell(ColHdCount, 1), QString("2"));
     QCOMPARE(win.table().cell(ColHdCount, 2), QString("1"));
 
-    win.w->settings().sortingFiles = 0;
+    win.w->settings().sortingFiles = FilesOrder::SmallestFirst;
     win.select(1);
     emit win.w->filesOrderChanged();
     QCOMPARE(win.files(1), QString("/m/a (1500000000)|/m/b (2500000000)|"));
     QCOMPARE(win.files(2), QString("/s/A (900000000)|/s/b (1500000000)|"));
     QCOMPARE(win.table().cell(ColLength, 2), QString("2x45"));
-    win.w->settings().sortingFiles = 1;
+    win.w->settings().sortingFiles = FilesOrder::LargestFirst;
     emit win.w->filesOrderChanged();
     QCOMPARE(win.files(1), QString("/m/b (2500000000)|/m/a (1500000000)|"));
     QCOMPARE(win.box()->itemText(0), QString("b"));  // the panel shows the new order

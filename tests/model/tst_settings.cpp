@@ -72,19 +72,19 @@ QStringList keysOf(const QStringList &lines)
 // Every value that the file holds, in key order, for whole-struct comparisons.
 QVariantList fields(const Settings &s)
 {
-    return {s.list, s.lists, s.ignoredVersion, s.listSelection, s.sort, s.sortColumn,
-            s.sortingFiles, s.prioritizePlayed, s.showPath, s.showSize, s.rememberPosition,
-            s.positionX, s.positionY, s.rememberSize, s.sizeX, s.sizeY, s.windowState,
+    return {s.list, s.lists, s.ignoredVersion, s.listSelection, int(s.sort), s.sortColumn,
+            int(s.sortingFiles), s.prioritizePlayed, s.showPath, s.showSize, s.rememberPosition,
+            s.positionX, s.positionY, s.rememberSize, s.sizeX, s.sizeY, int(s.windowState),
             s.rememberFilters, s.rememberSort, s.hdMovieMin, s.hdSeriesMin, s.downloadMyRating,
-            s.login, s.myRating, s.highlightOnHover, s.hoverRowColor, s.goToHoverRow,
+            s.login, s.myRating, s.highlightOnHover, s.hoverRowColor, int(s.goToHoverRow),
             s.clipboardTemplate, s.autoSaveOnClose, s.autoSaveContinuously, s.autoSaveAfter,
             s.autoMarkSeen, s.originalTitle, s.seen, s.seenWithDate, s.columnAdded, s.ageTo,
             s.custom[0], s.custom[1], s.custom[2], s.customName[0], s.customName[1],
             s.customName[2], s.actorsWithPhotos, s.createBackups, s.challengeToRank,
-            s.ifDoesntExist, s.ifDoesntExistDriveCondition, s.noteWidthChange, s.ignoreRemoved,
+            int(s.ifDoesntExist), s.ifDoesntExistDriveCondition, s.noteWidthChange, s.ignoreRemoved,
             s.titleByFilename, s.onlySelectedGenres, s.allSelectedGenres,
             s.onlySelectedCountries, s.allSelectedCountries, s.printPicture, s.printActors,
-            s.printStoryline, s.printPagination, s.renameByTitle, s.replaceTheColon,
+            s.printStoryline, s.printPagination, int(s.renameByTitle), s.replaceTheColon,
             s.replaceTheSlash, s.renameFolder, s.renamingData, s.renamingLeave, s.rememberLogin,
             s.sites.imdbUrl, s.sites.imdbLoginUrl, s.sites.updateUrl};
 }
@@ -97,9 +97,9 @@ Settings everythingChanged()
     s.lists = "/home/a/Filmy čeština.xls|/b.xls|";
     s.ignoredVersion = "2.1";
     s.listSelection = false;
-    s.sort = 1;
+    s.sort = SortDirection::Descending;
     s.sortColumn = 5;
-    s.sortingFiles = 0;
+    s.sortingFiles = FilesOrder::SmallestFirst;
     s.prioritizePlayed = true;
     s.showPath = true;
     s.showSize = true;
@@ -109,7 +109,7 @@ Settings everythingChanged()
     s.rememberSize = true;
     s.sizeX = 1300;
     s.sizeY = 900;
-    s.windowState = 1;
+    s.windowState = WindowShape::Maximised;
     s.rememberFilters = false;
     s.rememberSort = false;
     s.hdMovieMin = 1500;
@@ -119,7 +119,7 @@ Settings everythingChanged()
     s.myRating = true;
     s.highlightOnHover = false;
     s.hoverRowColor = "00102030";
-    s.goToHoverRow = 3;
+    s.goToHoverRow = HoverJump::After1000Ms;
     s.clipboardTemplate = "mine";
     s.autoSaveOnClose = false;
     s.autoSaveContinuously = false;
@@ -137,7 +137,7 @@ Settings everythingChanged()
     s.actorsWithPhotos = false;
     s.createBackups = false;
     s.challengeToRank = true;
-    s.ifDoesntExist = 3;
+    s.ifDoesntExist = MissingFiles::RemoveWithMovie;
     s.ifDoesntExistDriveCondition = true;
     s.noteWidthChange = -25;
     s.ignoreRemoved = false;
@@ -150,7 +150,7 @@ Settings everythingChanged()
     s.printActors = false;
     s.printStoryline = false;
     s.printPagination = false;
-    s.renameByTitle = 2;
+    s.renameByTitle = RenameBy::OriginalTitle;
     s.replaceTheColon = "  _ ";
     s.replaceTheSlash = " ";
     s.renameFolder = true;

@@ -12,6 +12,7 @@
 #include "browse/sorting.h"
 #include "browse/widgets/filterstrip.h"
 #include "browse/widgets/gridview.h"
+#include "retrieval/jobend.h"
 #include "retrieval/widgets/addcontroller.h"
 #include "app/widgets/moviefileactions.h"
 #include "model/listchoice.h"
@@ -357,7 +358,7 @@ void MainWindow::setTopRow(int row)
 
 void MainWindow::scrollToCurrent() { m_grid->scrollTo(m_grid->currentIndex()); }
 
-void MainWindow::sortList() { sortRows(m_settings.sortColumn, m_settings.sort == 1); }
+void MainWindow::sortList() { sortRows(m_settings.sortColumn, m_settings.sort == SortDirection::Descending); }
 
 void MainWindow::focusGrid()
 {
@@ -475,7 +476,7 @@ void MainWindow::applyWindowSettings()
         move(qMax(work.left(), work.left() + (work.width() - width()) / 2),
              qMax(work.top(), work.top() + (work.height() - height()) / 2));
     }
-    if (m_settings.rememberSize && m_settings.windowState == 1)
+    if (m_settings.rememberSize && m_settings.windowState == WindowShape::Maximised)
         setWindowState(windowState() | Qt::WindowMaximized);
 }
 
@@ -486,7 +487,7 @@ void MainWindow::storeWindowSettings()
     m_settings.positionY = normal.y();
     m_settings.sizeX = normal.width();
     m_settings.sizeY = normal.height();
-    m_settings.windowState = isMaximized() ? 1 : 0;
+    m_settings.windowState = isMaximized() ? WindowShape::Maximised : WindowShape::Normal;
 }
 
 void MainWindow::start(const QStringList &arguments)
@@ -678,8 +679,9 @@ void MainWindow::applyFilter(const QString &rememberedId)
         disableMovieControls();
         return;
     }
-    const int row = rememberedId.isEmpty() ? -1 : t.findById(rememberedId);
-    if (row > 0 && m_model.viewRow(row) >= 0) {
+    const int row = retrieval::JobEnd::reselectedRow(
+        t, rememberedId, [this](int r) { return m_model.viewRow(r) >= 0; });
+    if (row > 0) {
         selectRow(row);
         m_grid->centreCurrentRow();
     }
@@ -691,7 +693,7 @@ void MainWindow::sortByHeader(int column)
     if (column < 0 || column > ColCustom3 || !Sorting::headerClickSorts(m_document->table()))
         return;
     const Sorting::SortState next =
-        Sorting::SortState{m_settings.sortColumn, m_settings.sort == 1}.afterHeaderClick(column);
+        Sorting::SortState{m_settings.sortColumn, m_settings.sort == SortDirection::Descending}.afterHeaderClick(column);
     const int row = m_grid->currentTableRow();
     const QString id = row > 0 ? m_document->table().cell(ColImdbId, row) : QString();
     sortRows(next.column, next.descending);
@@ -701,7 +703,7 @@ void MainWindow::sortByHeader(int column)
 void MainWindow::sortRows(int column, bool descending)
 {
     m_settings.sortColumn = column;
-    m_settings.sort = descending ? 1 : 0;
+    m_settings.sort = descending ? SortDirection::Descending : SortDirection::Ascending;
     const std::vector<int> order = Sorting::sortedOrder(m_document->table(), column, descending);
     m_movies.reset([&order](MovieTable &t) { t.reorderMovies(order); });
     m_grid->horizontalHeader()->setSortIndicator(column, descending ? Qt::DescendingOrder
@@ -715,7 +717,7 @@ void MainWindow::sortAfterLoad(int column, bool descending, bool run)
         return;
     }
     m_settings.sortColumn = column;
-    m_settings.sort = descending ? 1 : 0;
+    m_settings.sort = descending ? SortDirection::Descending : SortDirection::Ascending;
     m_grid->horizontalHeader()->setSortIndicator(column, descending ? Qt::DescendingOrder
                                                                     : Qt::AscendingOrder);
 }

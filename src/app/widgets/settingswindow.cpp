@@ -121,7 +121,7 @@ SettingsWindow::SettingsWindow(Settings &settings, PasswordStore &passwords, Pro
     // Files
     QGroupBox *files = group(QStringLiteral("Files"), this);
     radioPair(files, {QStringLiteral("Sort from the smallest"), QStringLiteral("Sort from the largest")},
-              s.sortingFiles == 1 ? 1 : 0, [&s](int id) { s.sortingFiles = id; });
+              int(s.sortingFiles), [&s](int id) { s.sortingFiles = FilesOrder(id); });
     add(files, addCheck(QStringLiteral("Prioritize played"), s.prioritizePlayed, files));
 
     // Show files
@@ -224,9 +224,9 @@ SettingsWindow::SettingsWindow(Settings &settings, PasswordStore &passwords, Pro
     m_goToHover->view()->setAccessibleName(QStringLiteral("Go to the hover row"));
     m_goToHover->addItems({QStringLiteral("Not go to it"), QStringLiteral("Go to it after 250ms"),
                            QStringLiteral("Go to it after 500ms"), QStringLiteral("Go to it after 1000ms")});
-    m_goToHover->setCurrentIndex(qBound(0, s.goToHoverRow, 3));
+    m_goToHover->setCurrentIndex(int(s.goToHoverRow));
     connect(m_goToHover, &QComboBox::currentIndexChanged, this, [this](int i) {
-        m_settings.goToHoverRow = i;
+        m_settings.goToHoverRow = HoverJump(i);
         emit goToHoverRowChanged();
     });
     add(hover, m_goToHover);
@@ -293,11 +293,13 @@ SettingsWindow::SettingsWindow(Settings &settings, PasswordStore &passwords, Pro
     removeMovie->setContentsMargins(16, 0, 0, 0);
     m_checks << removeMovie;
     add(check, removeMovie);
-    checkButtons->button(qMin(2, qMax(0, s.ifDoesntExist)))->setChecked(true);
-    removeMovie->setChecked(s.ifDoesntExist == 3);
+    checkButtons->button(qMin(int(MissingFiles::Remove), int(s.ifDoesntExist)))->setChecked(true);
+    removeMovie->setChecked(s.ifDoesntExist == MissingFiles::RemoveWithMovie);
     auto updateCheckMode = [this, checkButtons, removeMovie] {
         const int id = checkButtons->checkedId();
-        m_settings.ifDoesntExist = id == 2 && removeMovie->isChecked() ? 3 : id;
+        m_settings.ifDoesntExist = id == int(MissingFiles::Remove) && removeMovie->isChecked()
+                                       ? MissingFiles::RemoveWithMovie
+                                       : MissingFiles(id);
     };
     connect(checkButtons, &QButtonGroup::idToggled, this, [removeMovie, updateCheckMode](int id, bool on) {
         if (on && id != 2)

@@ -66,7 +66,7 @@ private:
     Prompter &m_prompter;
     int m_hdMovieAtOpen;
     int m_hdSeriesAtOpen;
-    int m_sortingFilesAtOpen;
+    FilesOrder m_sortingFilesAtOpen;
     QString m_loginAtOpen;
     QString m_passwordAtOpen;
 

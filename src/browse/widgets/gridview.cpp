@@ -425,7 +425,7 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
 void GridView::restartHoverJump()
 {
     static const int periods[] = {0, 250, 500, 1000};
-    const int period = periods[qBound(0, m_settings.goToHoverRow, 3)];
+    const int period = periods[int(m_settings.goToHoverRow)];
     m_hoverJump.stop();
     if (period == 0) {
         m_hoverTick.stop();
@@ -436,7 +436,7 @@ void GridView::restartHoverJump()
 
 void GridView::hoverMovedTo(int row)
 {
-    if (m_settings.goToHoverRow == 0)
+    if (m_settings.goToHoverRow == HoverJump::Off)
         return;
     // A move cancels a scheduled jump; the periodic check starts again when the pointer rests on
     // another row than at the last jump.
