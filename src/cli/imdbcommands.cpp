@@ -52,16 +52,16 @@ int search(const QStringList &args, const Io &io)
         return failure(io, title, QStringLiteral("the search answer could not be fetched"), 2);
 
     QString text;
-    for (int s = 0; s < FoundSlotCount; ++s) {
-        appendEscaped(text, rows.cell(slotTitleColumn(s), 1));
+    for (const FoundCandidate &candidate : rows.row(1).candidates) {
+        appendEscaped(text, candidate.title);
         text += u'\t';
-        appendEscaped(text, rows.cell(slotInfoColumn(s), 1));
+        appendEscaped(text, candidate.info);
         text += u'\t';
-        appendEscaped(text, rows.cell(slotIdColumn(s), 1));
+        appendEscaped(text, candidate.id);
         text += u'\n';
     }
-    text += imdb::hasMoreResults(rows.cell(FoundRest, 1)) ? QLatin1String("more\tyes\n")
-                                                          : QLatin1String("more\tno\n");
+    text += imdb::hasMoreResults(rows.row(1).rest) ? QLatin1String("more\tyes\n")
+                                                   : QLatin1String("more\tno\n");
     if (!writeOut(io.out, text) || std::fflush(io.out) != 0)
         return failure(io, QStringLiteral("stdout"), QStringLiteral("write error"), 1);
     return 0;

@@ -86,14 +86,14 @@ int scan(const QStringList &args, const Io &io)
     intakePass(found, list, ignored, paths, filter, extensions, true);
     // As in the add window: a pass that found nothing but ignored files (and nothing already
     // in the list) is repeated once without the folder check.
-    if (found.pendingCount == 0 && found.ignoredCount > 0 && found.presentCount == 0)
+    if (found.pendingCount() == 0 && found.ignoredCount > 0 && found.presentCount == 0)
         intakePass(found, list, ignored, paths, filter, extensions, false);
 
     QString text;
     for (int r = 1; r <= found.count(); ++r) {
-        appendEscaped(text, found.cell(FoundFile, r));
+        appendEscaped(text, found.row(r).fileTitle);
         text += u'\t';
-        appendEscaped(text, found.cell(FoundItem, r));
+        appendEscaped(text, found.row(r).fileItem);
         text += u'\n';
     }
     for (const SkippedFile &s : found.skipped) {

@@ -475,7 +475,7 @@ void FileDiscovery::buildFoundIndex()
     // The add window may have removed rows since the last call: index what is there now.
     m_foundIndex = ItemPathIndex();
     for (int r = 1; r <= m_found.count(); ++r) {
-        const QString &item = m_found.cell(FoundItem, r);
+        const QString &item = m_found.row(r).fileItem;
         if (!item.isEmpty())
             m_foundIndex.add(FileItem::parse(item).path);
     }
@@ -526,7 +526,7 @@ void FileDiscovery::recordAlreadyListed(const QString &name, const QString &movi
                                         const QString &path)
 {
     ++m_found.presentCount;
-    if (m_found.pendingCount > 0)
+    if (m_found.anyPending())
         return;
     m_found.skipped.append({name, false, movieTitle, path});
 }
@@ -534,7 +534,7 @@ void FileDiscovery::recordAlreadyListed(const QString &name, const QString &movi
 void FileDiscovery::recordIgnored(const QString &name, const QString &path)
 {
     ++m_found.ignoredCount;
-    if (m_found.pendingCount > 0)
+    if (m_found.anyPending())
         return;
     m_found.skipped.append({name, true, QString(), path});
 }

@@ -25,24 +25,18 @@ bool validRow(const FoundRows &rows, int r)
     return r >= 1 && r <= rows.count();
 }
 
-// Everything the found movies of a row consist of: its found title, the four slots, the chosen
-// slot and the rest of its last search answer.
+// Everything the found movies of a row consist of: its found title, the four candidates, the
+// chosen slot and the rest of its last search answer. A row that got them from another row no
+// longer waits for a search of its own.
 void copyResults(FoundRows &rows, int from, int to)
 {
-    rows.setCell(FoundMovie, to, rows.cell(FoundMovie, from));
-    for (int c = slotTitleColumn(0); c <= slotIdColumn(FoundSlotCount - 1); ++c)
-        rows.setCell(c, to, rows.cell(c, from));
-    rows.setCell(FoundChosenSlot, to, rows.cell(FoundChosenSlot, from));
-    rows.setCell(FoundRest, to, rows.cell(FoundRest, from));
-}
-
-// A row that got results from another row no longer waits for a search of its own.
-void clearPending(FoundRows &rows, int r)
-{
-    if (rows.cell(FoundPending, r) == QLatin1String("1")) {
-        rows.setCell(FoundPending, r, QStringLiteral("0"));
-        --rows.pendingCount;
-    }
+    const FoundRow &source = rows.row(from);
+    FoundRow &target = rows.row(to);
+    target.movie = source.movie;
+    target.candidates = source.candidates;
+    target.chosenSlot = source.chosenSlot;
+    target.rest = source.rest;
+    target.pending = false;
 }
 
 } // namespace
@@ -91,11 +85,12 @@ void TitleMatching::colourBySimilarity(FoundRows &rows, int r)
 {
     if (rows.seriesMode || !validRow(rows, r))
         return;
-    const Colours c = coloursFor(similarity(rows.cell(FoundFile, r), rows.cell(FoundMovie, r)));
-    rows.setSimilarityColour(r, c.cell);
-    if (rows.cell(FoundMarked, r) == QLatin1String("1"))
+    FoundRow &row = rows.row(r);
+    const Colours c = coloursFor(similarity(row.fileTitle, row.movie));
+    row.similarityColour = c.cell;
+    if (row.marked)
         return;
-    rows.setCellColour(r, c.cell);
+    row.cellColour = c.cell;
     rows.selectionTextColour = c.selectionText;
 }
 
@@ -105,23 +100,23 @@ void TitleMatching::updateSelectionTextColour(FoundRows &rows, int current)
         rows.selectionTextColour = NoMatchTextColour;
         return;
     }
-    rows.selectionTextColour = selectionTextFor(rows.cellColour(current),
-                                                rows.cell(FoundMarked, current) == QLatin1String("1"));
+    rows.selectionTextColour = selectionTextFor(rows.row(current).cellColour, rows.row(current).marked);
 }
 
 void TitleMatching::setMarked(FoundRows &rows, int r, bool marked)
 {
     if (!validRow(rows, r))
         return;
-    rows.setCell(FoundMarked, r, marked ? QStringLiteral("1") : QStringLiteral("0"));
-    rows.setCellColour(r, marked ? MarkColour : rows.similarityColour(r));
+    FoundRow &row = rows.row(r);
+    row.marked = marked;
+    row.cellColour = marked ? MarkColour : row.similarityColour;
 }
 
 void TitleMatching::chooseSlot(FoundRows &rows, int current, int slot)
 {
     if (!validRow(rows, current) || slot < 0 || slot >= FoundSlotCount)
         return;
-    rows.setCell(FoundChosenSlot, current, QString::number(slot));
+    rows.row(current).chosenSlot = slot;
     if (rows.searched)
         assignChosenMovie(rows, current, AssignMode::KeepMark);
     colourBySimilarity(rows, current);
@@ -131,16 +126,14 @@ void TitleMatching::assignChosenMovie(FoundRows &rows, int current, AssignMode m
 {
     if (!validRow(rows, current))
         return;
-    const int slot = rows.chosenSlot(current);
-    rows.setCell(FoundMovie, current, rows.cell(slotTitleColumn(slot), current));
+    rows.row(current).movie = rows.row(current).chosen().title;
 
-    const bool currentMarked = rows.cell(FoundMarked, current) == QLatin1String("1");
+    const bool currentMarked = rows.row(current).marked;
     if (mode == AssignMode::ShareWithMarked && currentMarked && rows.markedRowCount() > 1) {
         for (int r = 1; r <= rows.count(); ++r) {
-            if (r == current || rows.cell(FoundMarked, r) != QLatin1String("1"))
+            if (r == current || !rows.row(r).marked)
                 continue;
             copyResults(rows, current, r);
-            clearPending(rows, r);
             setMarked(rows, r, false);
             colourBySimilarity(rows, r);
         }
@@ -155,9 +148,8 @@ int TitleMatching::shareResults(FoundRows &rows, int r)
 {
     if (!validRow(rows, r))
         return r;
-    while (r < rows.count() && rows.cell(FoundFile, r + 1) == rows.cell(FoundFile, r)) {
+    while (r < rows.count() && rows.row(r + 1).fileTitle == rows.row(r).fileTitle) {
         copyResults(rows, r, r + 1);
-        clearPending(rows, r + 1);
         setMarked(rows, r + 1, false);
         ++r;
         colourBySimilarity(rows, r);

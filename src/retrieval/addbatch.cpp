@@ -18,11 +18,7 @@
 
 namespace {
 
-const QString One = QStringLiteral("1");
-const QString Zero = QStringLiteral("0");
 const QString AddingFiles = QStringLiteral("Adding files");
-
-bool isOne(const QString &cell) { return cell == One; }
 
 } // namespace
 
@@ -34,20 +30,20 @@ Prompter &AddBatch::prompter() { return m_host.prompter(); }
 
 bool AddBatch::firstRowHasFileTitle() const
 {
-    return count() > 0 && !m_rows.cell(FoundFile, 1).isEmpty();
+    return count() > 0 && !m_rows.row(1).fileTitle.isEmpty();
 }
 
 bool AddBatch::anyFoundMovie() const
 {
     for (int r = 1; r <= count(); ++r)
-        if (!m_rows.cell(FoundMovie, r).isEmpty())
+        if (!m_rows.row(r).movie.isEmpty())
             return true;
     return false;
 }
 
 bool AddBatch::firstSlotFilled() const
 {
-    return count() > 0 && !m_rows.cell(slotTitleColumn(0), 1).isEmpty();
+    return count() > 0 && !m_rows.row(1).candidates[0].title.isEmpty();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -61,7 +57,7 @@ void AddBatch::runPasses(const std::function<void(FileDiscovery &, bool)> &walk)
         FileDiscovery discovery(m_rows, &document().table(), document().sideList(SideFiles::Ignored));
         walk(discovery, checkFolder);
         emit rowsChanged();
-        if (m_rows.pendingCount > 0)
+        if (m_rows.pendingCount() > 0)
             return;
         switch (reportNothingAdded()) {
         case NextPass::WithFolderCheck:
@@ -95,9 +91,10 @@ AddBatch::IntakeResult AddBatch::intake(const QStringList &paths, const QString 
                 discovery.addSingleFile(path, filter, list);
         }
     });
-    if (m_rows.pendingCount <= 0)
+    const int pending = m_rows.pendingCount();
+    if (pending <= 0)
         return IntakeResult::Nothing;
-    if (fromAnotherWindow && m_rows.pendingCount > 1) {
+    if (fromAnotherWindow && pending > 1) {
         const int answer = prompter().showMessage(
             AddingFiles, QStringLiteral("Are these files movies or series?"), 0,
             {QStringLiteral("&Cancel"), QStringLiteral("&Series"), QStringLiteral("&Movies")},
@@ -187,8 +184,8 @@ void AddBatch::beginSearchAll()
     std::iota(order.begin(), order.end(), 1);
     // Rows with equal file titles end up next to each other, so that they share one search.
     std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
-        const QString &x = m_rows.cell(FoundFile, a);
-        const QString &y = m_rows.cell(FoundFile, b);
+        const QString &x = m_rows.row(a).fileTitle;
+        const QString &y = m_rows.row(b).fileTitle;
         const int c = QString::compare(x, y, Qt::CaseInsensitive);
         return c != 0 ? c < 0 : x < y;
     });
@@ -206,19 +203,14 @@ bool AddBatch::beginSingleSearch(const QString &text)
     if (isEmpty()) {
         // A title typed into an empty window: its results go to a row without any file.
         m_rows.append(QString(), QString());
-        m_rows.setCell(FoundPending, 1, Zero);
-        --m_rows.pendingCount;
+        m_rows.row(1).pending = false;
         m_selected = 1;
         emit rowsChanged();
         emit selectionRequested(1);
     }
-    const int r = currentRow();
-    for (int s = 0; s < FoundSlotCount; ++s) {
-        m_rows.setCell(slotTitleColumn(s), r, QString());
-        m_rows.setCell(slotInfoColumn(s), r, QString());
-        m_rows.setCell(slotIdColumn(s), r, QString());
-    }
-    m_rows.setCell(FoundChosenSlot, r, Zero);
+    FoundRow &row = m_rows.row(currentRow());
+    row.candidates = {};
+    row.chosenSlot = 0;
     emit rowsChanged();
     return true;
 }
@@ -237,7 +229,7 @@ bool AddBatch::nextResults()
         return false;
     const bool more = retrieval::showNextResults(m_rows, r);
     if (!more)
-        m_rows.setCell(FoundRest, r, QString());
+        m_rows.row(r).rest.clear();
     TitleMatching::chooseSlot(m_rows, r, 0);
     TitleMatching::updateSelectionTextColour(m_rows, r);
     emit rowsChanged();
@@ -274,7 +266,7 @@ bool AddBatch::showCurrentRow()
     m_shownRow = r;
     if (validRow(r)) {
         if (changed)
-            TitleMatching::chooseSlot(m_rows, r, m_rows.chosenSlot(r));
+            TitleMatching::chooseSlot(m_rows, r, m_rows.row(r).chosenSlot);
         TitleMatching::updateSelectionTextColour(m_rows, r);
     }
     emit rowsChanged();
@@ -294,7 +286,7 @@ void AddBatch::chooseSlot(int slot)
 void AddBatch::toggleMark(int row)
 {
     if (validRow(row))
-        setMark(row, !isOne(m_rows.cell(FoundMarked, row)));
+        setMark(row, !m_rows.row(row).marked);
 }
 
 void AddBatch::setMark(int row, bool marked)
@@ -335,7 +327,7 @@ void AddBatch::setSeriesMode(bool on)
 
 void AddBatch::recordRemoved(int row)
 {
-    const QString &item = m_rows.cell(FoundItem, row);
+    const QString &item = m_rows.row(row).fileItem;
     if (!item.isEmpty())
         m_rows.removedFiles.append(FileItem::itemKey(FileItem::parse(item).path));
 }
@@ -354,10 +346,8 @@ AddBatch::DeleteResult AddBatch::deleteRows()
             return DeleteResult::ClearedAll;
         }
         for (int r = count(); r >= 1; --r) {
-            if (!isOne(m_rows.cell(FoundMarked, r)))
+            if (!m_rows.row(r).marked)
                 continue;
-            if (isOne(m_rows.cell(FoundPending, r)))
-                --m_rows.pendingCount;
             recordRemoved(r);
             m_rows.remove(r);
         }
@@ -367,8 +357,6 @@ AddBatch::DeleteResult AddBatch::deleteRows()
             return DeleteResult::ClearedAll;
         }
         const int r = qBound(1, m_selected, count());
-        if (isOne(m_rows.cell(FoundPending, r)))
-            --m_rows.pendingCount;
         recordRemoved(r);
         m_rows.remove(r);
     }
@@ -400,7 +388,7 @@ void AddBatch::windowShown()
 {
     m_rows.removedFiles.clear();
     for (int r = 1; r <= count(); ++r)
-        if (isOne(m_rows.cell(FoundMarked, r)))
+        if (m_rows.row(r).marked)
             TitleMatching::setMarked(m_rows, r, false);
     if (!m_intakeRunning)
         setSeriesMode(false);
@@ -429,8 +417,6 @@ void AddBatch::removeRow(int row)
 {
     if (!validRow(row))
         return;
-    if (isOne(m_rows.cell(FoundPending, row)))
-        --m_rows.pendingCount;
     m_rows.remove(row);
     clampSelection();
     emit rowsChanged();

@@ -70,7 +70,7 @@ public:
     // --- Searching -------------------------------------------------------------------------------
 
     // Rows the search over all waiting rows covers: 1 in series mode, else the waiting rows.
-    int searchTotal() const { return m_rows.seriesMode ? 1 : m_rows.pendingCount; }
+    int searchTotal() const { return m_rows.seriesMode ? 1 : m_rows.pendingCount(); }
     // The search over all waiting rows starts: the batch counts as searched, and rows with equal
     // file titles come together (ascending by file title).
     void beginSearchAll();

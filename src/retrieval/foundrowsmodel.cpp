@@ -19,7 +19,7 @@ void FoundRowsModel::batchChanged()
         m_rows = m_batch.count();
         endResetModel();
     } else if (m_rows > 0) {
-        emit dataChanged(index(0, 0), index(m_rows - 1, FoundColumnCount - 1));
+        emit dataChanged(index(0, 0), index(m_rows - 1, ColumnCount - 1));
     }
 }
 
@@ -30,29 +30,25 @@ int FoundRowsModel::rowCount(const QModelIndex &parent) const
 
 int FoundRowsModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : FoundColumnCount;
+    return parent.isValid() ? 0 : ColumnCount;
 }
 
 QVariant FoundRowsModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_batch.count())
         return {};
-    const int row = index.row() + 1;
-    const int col = index.column();
     const FoundRows &rows = m_batch.rows();
+    const FoundRow &row = rows.row(index.row() + 1);
+    const bool file = index.column() == FileColumn;
     switch (role) {
     case Qt::DisplayRole:
-        return rows.cell(col, row);
+        return file ? row.fileTitle : row.movie;
     case Qt::ToolTipRole: {
-        const QString hint = col == FoundFile
-                                 ? FileItem::itemKey(FileItem::parse(rows.cell(FoundItem, row)).path)
-                                 : rows.cell(col, row);
+        const QString hint = file ? FileItem::itemKey(FileItem::parse(row.fileItem).path) : row.movie;
         return hint.isEmpty() ? QVariant() : QVariant(hint);
     }
     case Qt::BackgroundRole:
-        if (col > FoundMovie)
-            return {};
-        return QBrush(rows.seriesMode ? QColor(Qt::white) : rows.cellColour(row));
+        return QBrush(rows.seriesMode ? QColor(Qt::white) : row.cellColour);
     case Qt::ForegroundRole:
         return QBrush(QColor(Qt::black));
     default:
@@ -66,9 +62,9 @@ QVariant FoundRowsModel::headerData(int section, Qt::Orientation orientation, in
         return {};
     if (orientation == Qt::Vertical)
         return section + 1;
-    if (section == FoundFile)
+    if (section == FileColumn)
         return QStringLiteral("File");
-    if (section == FoundMovie)
+    if (section == MovieColumn)
         return QStringLiteral("Found movie");
     return {};
 }

@@ -4,13 +4,15 @@
 
 class AddBatch;
 
-// The add window's grid over a batch: 19 columns, of which the window shows "File" and "Found
-// movie". Their background is the row's colour (white in series mode); the hint over "File" is
-// the row's item key, elsewhere the cell text.
+// The add window's grid over a batch: "File" (the row's file title) and "Found movie" (the title
+// of its chosen movie). Their background is the row's colour (white in series mode); the hint
+// over "File" is the row's item key, over "Found movie" the title.
 class FoundRowsModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
+    enum Column : int { FileColumn = 0, MovieColumn = 1, ColumnCount = 2 };
+
     explicit FoundRowsModel(AddBatch &batch, QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = {}) const override;

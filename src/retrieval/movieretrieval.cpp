@@ -82,7 +82,7 @@ MovieRetrieval::AddPlan MovieRetrieval::prepareAdd(int itemsLeft, AddOutcome *ou
     const FoundRows &rows = m_batch->rows();
 
     // A row for which nothing was found adds nothing, but it is an item.
-    if (rows.cell(slotTitleColumn(0), 1).isEmpty() && !m_options.seriesMode) {
+    if (rows.row(1).candidates[0].title.isEmpty() && !m_options.seriesMode) {
         m_batch->removeRow(1);
         m_batch->recolour(1);
         outcome->result = AddResult::Skipped;
@@ -90,8 +90,8 @@ MovieRetrieval::AddPlan MovieRetrieval::prepareAdd(int itemsLeft, AddOutcome *ou
         return plan;
     }
 
-    const int slot = rows.chosenSlot(1);
-    const QString id = rows.cell(slotIdColumn(slot), 1);
+    const FoundCandidate chosen = rows.row(1).chosen();
+    const QString id = chosen.id;
     ListDocument &document = m_host.document();
     int existing = -1;
     if (m_options.seriesMode && !m_seriesId.isEmpty())
@@ -103,7 +103,7 @@ MovieRetrieval::AddPlan MovieRetrieval::prepareAdd(int itemsLeft, AddOutcome *ou
         return plan;
     }
 
-    const QString item = rows.cell(FoundItem, 1);
+    const QString item = rows.row(1).fileItem;
     int r = 0;
     document.movies().reset([&](MovieTable &t) {
         r = t.appendMovie();
@@ -121,8 +121,8 @@ MovieRetrieval::AddPlan MovieRetrieval::prepareAdd(int itemsLeft, AddOutcome *ou
     plan.id = id;
     plan.item = item;
     plan.input.adding = true;
-    plan.input.candidateTitle = rows.cell(slotTitleColumn(slot), 1);
-    plan.input.candidateDescription = rows.cell(slotInfoColumn(slot), 1);
+    plan.input.candidateTitle = chosen.title;
+    plan.input.candidateDescription = chosen.info;
     plan.input.firstFile = item;
     plan.input.addedWithFiles = !item.isEmpty();
     plan.input.titleByFilename = m_options.titleByFilename;
@@ -173,7 +173,7 @@ void MovieRetrieval::mergeInto(int tableRow, int itemsLeft, AddOutcome *outcome)
     int consumed = 0;
     int files = 0;
     for (;;) {
-        const QString item = rows.cell(FoundItem, 1);
+        const QString item = rows.row(1).fileItem;
         if (!item.isEmpty()) {
             addFile(tableRow, item);
             ++files;
@@ -181,7 +181,7 @@ void MovieRetrieval::mergeInto(int tableRow, int itemsLeft, AddOutcome *outcome)
         ++consumed;
         // The rows below with the same found movie belong to it too (in series mode every row).
         const bool more = consumed < itemsLeft && m_batch->count() >= 2;
-        if (!more || (!m_options.seriesMode && rows.cell(FoundMovie, 2) != rows.cell(FoundMovie, 1)))
+        if (!more || (!m_options.seriesMode && rows.row(2).movie != rows.row(1).movie))
             break;
         m_batch->removeRow(1);
         m_batch->recolour(1);
@@ -207,11 +207,11 @@ int MovieRetrieval::takeRowsWithId(int tableRow, const QString &id)
     const FoundRows &rows = m_batch->rows();
     int taken = 0;
     for (int r = 1; r <= rows.count();) {
-        if (rows.cell(slotIdColumn(rows.chosenSlot(r)), r) != id) {
+        if (rows.row(r).chosen().id != id) {
             ++r;
             continue;
         }
-        addFile(tableRow, rows.cell(FoundItem, r));
+        addFile(tableRow, rows.row(r).fileItem);
         m_batch->removeRow(r);
         ++taken;
     }

@@ -10,15 +10,11 @@ namespace retrieval {
 
 namespace {
 
-const QString One = QStringLiteral("1");
-const QString Zero = QStringLiteral("0");
-
-void writeSlots(FoundRows &rows, int row, const std::array<Candidate, 4> &candidates)
+void writeSlots(FoundRow &row, const std::array<Candidate, 4> &candidates)
 {
     for (int s = 0; s < FoundSlotCount; ++s) {
-        rows.setCell(slotTitleColumn(s), row, candidates[size_t(s)].title);
-        rows.setCell(slotInfoColumn(s), row, candidates[size_t(s)].description);
-        rows.setCell(slotIdColumn(s), row, candidates[size_t(s)].id);
+        const Candidate &c = candidates[size_t(s)];
+        row.candidates[size_t(s)] = {c.title, c.description, c.id};
     }
 }
 
@@ -26,29 +22,21 @@ void writeSlots(FoundRows &rows, int row, const std::array<Candidate, 4> &candid
 
 void writeAnswer(FoundRows &rows, int row, const SearchAnswer &answer)
 {
-    writeSlots(rows, row, answer.candidates);
-    rows.setCell(FoundRest, row, answer.rest);
+    writeSlots(rows.row(row), answer.candidates);
+    rows.row(row).rest = answer.rest;
 }
 
 bool showNextResults(FoundRows &rows, int row)
 {
-    QString rest = rows.cell(FoundRest, row);
-    writeSlots(rows, row, parseMoreResults(rest));
-    rows.setCell(FoundRest, row, rest);
-    rows.setCell(FoundChosenSlot, row, Zero);
-    return hasMoreResults(rest);
+    FoundRow &found = rows.row(row);
+    writeSlots(found, parseMoreResults(found.rest));
+    found.chosenSlot = 0;
+    return hasMoreResults(found.rest);
 }
 
 TitleSearch::TitleSearch(ImdbConnection &connection, FoundRows &rows, Hooks hooks)
     : m_connection(connection), m_rows(rows), m_hooks(std::move(hooks))
 {
-}
-
-void TitleSearch::clearWaiting(int row)
-{
-    if (m_rows.cell(FoundPending, row) == One)
-        --m_rows.pendingCount;
-    m_rows.setCell(FoundPending, row, Zero);
 }
 
 TitleSearch::Outcome TitleSearch::searchNextWaiting(int &current)
@@ -63,22 +51,23 @@ TitleSearch::Outcome TitleSearch::searchNextWaiting(int &current)
         current = last;
     }
     int row = current + 1;
-    while (row <= m_rows.count() && m_rows.cell(FoundPending, row) != One)
+    while (row <= m_rows.count() && !m_rows.row(row).pending)
         ++row;
     if (row > m_rows.count())
         return Outcome::NoMoreRows;
     current = row;
-    clearWaiting(row);
+    m_rows.row(row).pending = false;
     if (m_hooks.selectRow)
         m_hooks.selectRow(row);
-    return search(row, m_rows.cell(FoundFile, row));
+    return search(row, m_rows.row(row).fileTitle);
 }
 
 TitleSearch::Outcome TitleSearch::searchRow(int row, const QString &text)
 {
-    writeSlots(m_rows, row, {});
-    clearWaiting(row);
-    return search(row, text.isEmpty() ? m_rows.cell(FoundFile, row) : text);
+    FoundRow &found = m_rows.row(row);
+    writeSlots(found, {});
+    found.pending = false;
+    return search(row, text.isEmpty() ? found.fileTitle : text);
 }
 
 TitleSearch::Outcome TitleSearch::search(int row, const QString &text)

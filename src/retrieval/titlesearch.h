@@ -54,7 +54,6 @@ public:
 
 private:
     Outcome search(int row, const QString &text);
-    void clearWaiting(int row);
 
     imdb::ImdbConnection &m_connection;
     FoundRows &m_rows;

@@ -51,7 +51,7 @@ inline QStringList foundLines(const FoundRows &rows)
 {
     QStringList lines;
     for (int r = 1; r <= rows.count(); ++r)
-        lines << rows.cell(FoundFile, r) + u'\t' + rows.cell(FoundItem, r);
+        lines << rows.row(r).fileTitle + u'\t' + rows.row(r).fileItem;
     return lines;
 }
 
@@ -60,7 +60,7 @@ inline QList<int> waitingRows(const FoundRows &rows)
 {
     QList<int> waiting;
     for (int r = 1; r <= rows.count(); ++r)
-        if (rows.cell(FoundPending, r) == QLatin1String("1"))
+        if (rows.row(r).pending)
             waiting << r;
     return waiting;
 }

@@ -61,8 +61,8 @@ void answerAll(ScriptedPrompter &p, const QStringList &answers)
 
 QString slotText(const FoundRows &rows, int row, int s)
 {
-    return rows.cell(slotTitleColumn(s), row) + u'|' + rows.cell(slotInfoColumn(s), row) + u'|'
-        + rows.cell(slotIdColumn(s), row);
+    return rows.row(row).candidates[size_t(s)].title + u'|' + rows.row(row).candidates[size_t(s)].info + u'|'
+        + rows.row(row).candidates[size_t(s)].id;
 }
 
 } // namespace
@@ -463,9 +463,8 @@ void TestImdbConnection::searchAllRowsSharesResults()
     rows.append(QStringLiteral("Shawshank"), {});
     rows.append(QStringLiteral("Star Trek"), {});
     rows.append(QStringLiteral("Star Trek"), {});
-    rows.setCell(FoundPending, 5, QStringLiteral("0"));  // searched in an earlier search
-    --rows.pendingCount;
-    rows.setCell(FoundMarked, 3, QStringLiteral("1"));
+    rows.row(5).pending = false;  // searched in an earlier search
+    rows.row(3).marked = true;
 
     ScriptedPrompter prompter;
     ImdbConnection connection(sitesOf(m_server->url()), prompter);
@@ -481,7 +480,7 @@ void TestImdbConnection::searchAllRowsSharesResults()
     QCOMPARE(selected, (QList<int>{1, 2, 4}));
     QCOMPARE(searched, (QList<int>{1, 2, 4}));
     QCOMPARE(tookOver, (QList<int>{3, 5}));
-    QCOMPARE(rows.pendingCount, 0);
+    QCOMPARE(rows.pendingCount(), 0);
     QStringList paths;
     for (const SiteServer::Request &r : m_server->requests())
         paths << r.path;
@@ -495,11 +494,17 @@ void TestImdbConnection::searchAllRowsSharesResults()
     QCOMPARE(slotText(rows, 1, 2), QStringLiteral("||"));
     QCOMPARE(
         slotText(rows, 2, 1), QStringLiteral("Shawshank: The Key|2004 - Stephen King|0396136"));
-    QVERIFY(!rows.cell(FoundRest, 2).isEmpty());
-    for (int c = 0; c < FoundColumnCount; ++c)
-        if (c != FoundMarked && c != FoundFile)
-            QCOMPARE(rows.cell(c, 3), rows.cell(c, 2));
-    QCOMPARE(rows.cell(FoundMarked, 3), QStringLiteral("0"));
+    QVERIFY(!rows.row(2).rest.isEmpty());
+    // Row 3 took over everything of row 2 but its title and its mark.
+    const FoundRow &second = rows.row(2);
+    const FoundRow &third = rows.row(3);
+    QCOMPARE(third.fileItem, second.fileItem);
+    QCOMPARE(third.movie, second.movie);
+    QVERIFY(third.candidates == second.candidates);
+    QCOMPARE(third.chosenSlot, second.chosenSlot);
+    QCOMPARE(third.rest, second.rest);
+    QCOMPARE(third.pending, second.pending);
+    QVERIFY(!rows.row(3).marked);
     QCOMPARE(slotText(rows, 4, 0), QStringLiteral("Star Trek|1979 - Robert Wise|0079945"));
     QCOMPARE(slotText(rows, 5, 0), slotText(rows, 4, 0));
     QVERIFY(prompter.asked().isEmpty());
@@ -547,7 +552,7 @@ void TestImdbConnection::searchOneRow()
     FoundRows rows;
     rows.append(QStringLiteral("Star Trek"), {});
     for (int s = 0; s < FoundSlotCount; ++s)
-        rows.setCell(slotTitleColumn(s), 1, QStringLiteral("old"));
+        rows.row(1).candidates[size_t(s)].title = QStringLiteral("old");
     ScriptedPrompter prompter;
     answerAll(prompter, answers);
     ImdbConnection connection(sitesOf(m_server->url()), prompter);
@@ -558,10 +563,10 @@ void TestImdbConnection::searchOneRow()
     QCOMPARE(int(search.searchRow(1, text)), outcome);
     QCOMPARE(slotText(rows, 1, 0), slot1);
     for (int s = 1; s < FoundSlotCount; ++s)
-        QVERIFY(rows.cell(slotTitleColumn(s), 1) != QLatin1String("old"));
+        QVERIFY(rows.row(1).candidates[size_t(s)].title != QLatin1String("old"));
     QCOMPARE(disabled, nextDisabled);
-    QCOMPARE(rows.cell(FoundPending, 1), QStringLiteral("0"));
-    QCOMPARE(rows.pendingCount, 0);
+    QVERIFY(!rows.row(1).pending);
+    QCOMPARE(rows.pendingCount(), 0);
     QVERIFY(!prompter.sawUnexpected());
 }
 

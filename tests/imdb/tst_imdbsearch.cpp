@@ -204,20 +204,20 @@ void TestImdbSearch::answerIntoFoundRow()
 {
     FoundRows rows;
     rows.append(QStringLiteral("Alien"), QStringLiteral("/m/Alien.avi (10)"));
-    rows.setCell(FoundChosenSlot, 1, QStringLiteral("2"));
+    rows.row(1).chosenSlot = 2;
     for (int s = 0; s < FoundSlotCount; ++s)
-        rows.setCell(slotTitleColumn(s), 1, QStringLiteral("old"));
+        rows.row(1).candidates[size_t(s)].title = QStringLiteral("old");
 
     retrieval::writeAnswer(rows, 1,
         imdb::parseSearchAnswer(
             searchList({entity("0078748", "Alien", withDirector("1979", "Ridley Scott"))})));
-    QCOMPARE(rows.cell(slotTitleColumn(0), 1), QStringLiteral("Alien"));
-    QCOMPARE(rows.cell(slotInfoColumn(0), 1), QStringLiteral("1979 - Ridley Scott"));
-    QCOMPARE(rows.cell(slotIdColumn(0), 1), QStringLiteral("0078748"));
+    QCOMPARE(rows.row(1).candidates[0].title, QStringLiteral("Alien"));
+    QCOMPARE(rows.row(1).candidates[0].info, QStringLiteral("1979 - Ridley Scott"));
+    QCOMPARE(rows.row(1).candidates[0].id, QStringLiteral("0078748"));
     for (int s = 1; s < FoundSlotCount; ++s)
-        QCOMPARE(rows.cell(slotTitleColumn(s), 1), QString());
-    QCOMPARE(rows.cell(FoundChosenSlot, 1), QStringLiteral("2"));  // the search leaves the choice
-    QCOMPARE(rows.cell(FoundRest, 1), QString());
+        QCOMPARE(rows.row(1).candidates[size_t(s)].title, QString());
+    QCOMPARE(rows.row(1).chosenSlot, 2);  // the search leaves the choice
+    QCOMPARE(rows.row(1).rest, QString());
 }
 
 void TestImdbSearch::nextResultsOnFoundRow()
@@ -229,20 +229,20 @@ void TestImdbSearch::nextResultsOnFoundRow()
     FoundRows rows;
     rows.append(QStringLiteral("Movie"), QString());
     retrieval::writeAnswer(rows, 1, imdb::parseSearchAnswer(searchList(six)));
-    rows.setCell(FoundChosenSlot, 1, QStringLiteral("3"));
-    QVERIFY(!rows.cell(FoundRest, 1).isEmpty());
+    rows.row(1).chosenSlot = 3;
+    QVERIFY(!rows.row(1).rest.isEmpty());
 
     QVERIFY(!retrieval::showNextResults(rows, 1));
-    QCOMPARE(rows.cell(slotTitleColumn(0), 1), QStringLiteral("Movie 5"));
-    QCOMPARE(rows.cell(slotIdColumn(1), 1), QStringLiteral("0000006"));
-    QCOMPARE(rows.cell(slotTitleColumn(2), 1), QString());
-    QCOMPARE(rows.cell(slotIdColumn(3), 1), QString());
-    QCOMPARE(rows.cell(FoundChosenSlot, 1), QStringLiteral("0"));
-    QCOMPARE(rows.cell(FoundRest, 1), QString());
+    QCOMPARE(rows.row(1).candidates[0].title, QStringLiteral("Movie 5"));
+    QCOMPARE(rows.row(1).candidates[1].id, QStringLiteral("0000006"));
+    QCOMPARE(rows.row(1).candidates[2].title, QString());
+    QCOMPARE(rows.row(1).candidates[3].id, QString());
+    QCOMPARE(rows.row(1).chosenSlot, 0);
+    QCOMPARE(rows.row(1).rest, QString());
 
     // Nothing left: the slots empty out.
     QVERIFY(!retrieval::showNextResults(rows, 1));
-    QCOMPARE(rows.cell(slotTitleColumn(0), 1), QString());
+    QCOMPARE(rows.row(1).candidates[0].title, QString());
 }
 
 RK_TEST_CLASS(TestImdbSearch);

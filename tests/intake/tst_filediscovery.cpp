@@ -124,11 +124,11 @@ void TestFileDiscovery::ordinaryFiles()
                                         "Pelíšky\t{R}/Filmy česky/Pelíšky.mkv (19)"},
                                        t.root()));
     for (int r = 1; r <= found.count(); ++r) {
-        const FileItem f = FileItem::parse(found.cell(FoundItem, r));
+        const FileItem f = FileItem::parse(found.row(r).fileItem);
         QVERIFY2(QFileInfo(f.path).isFile(), qPrintable(f.path));
-        QCOMPARE(found.cell(FoundChosenSlot, r), QString("0"));
-        QCOMPARE(found.cell(FoundPending, r), QString("1"));
-        QCOMPARE(found.cell(FoundMarked, r), QString("0"));
+        QCOMPARE(found.row(r).chosenSlot, 0);
+        QVERIFY(found.row(r).pending);
+        QVERIFY(!found.row(r).marked);
     }
     QCOMPARE(waitingRows(found), (QList<int>{1, 2, 3, 4, 5, 6, 7}));
     QCOMPARE(found.presentCount + found.ignoredCount, 0);
@@ -168,7 +168,7 @@ void TestFileDiscovery::dvdLayouts()
     // Walking the VIDEO_TS folder itself still names the movie after the folder above it.
     FoundRows inside;
     walk(inside, t.path("Alien/VIDEO_TS"));
-    QCOMPARE(inside.cell(FoundFile, 1), QString("Alien"));
+    QCOMPARE(inside.row(1).fileTitle, QString("Alien"));
 }
 
 void TestFileDiscovery::bluRay_data()
@@ -441,7 +441,6 @@ void TestFileDiscovery::noSecondRowForTheSameFile()
 
     // A row that the user deleted can be found again.
     found.remove(1);
-    --found.pendingCount;
     walk(found, t.root());
     QCOMPARE(found.count(), 3);
     QCOMPARE(foundLines(found).last(), first.first());
@@ -467,7 +466,7 @@ void TestFileDiscovery::hiddenFoldersAndLinks()
     FoundRows viaLink;
     walk(viaLink, t.path("visible/again"));
     QCOMPARE(viaLink.count(), 2);
-    QCOMPARE(viaLink.cell(FoundItem, 1), item(t.path("visible/again/c.avi"), 3));
+    QCOMPARE(viaLink.row(1).fileItem, item(t.path("visible/again/c.avi"), 3));
 }
 
 void TestFileDiscovery::unreadableFolderIsSkipped()
@@ -532,7 +531,7 @@ void TestFileDiscovery::namePatterns()
     walk(found, t.root(), nullptr, {}, {.offerListedFiles = false, .checkIgnoredFolders = true}, pattern);
     QStringList got;
     for (int r = 1; r <= found.count(); ++r)
-        got << found.cell(FoundFile, r);
+        got << found.row(r).fileTitle;
     QCOMPARE(got, titles);
 }
 

@@ -6,6 +6,8 @@
 #include <QColor>
 #include <QTest>
 
+#include <tuple>
+
 namespace {
 
 // A row with a file title and the four found movies "<title> k", chosen slot 0.
@@ -13,20 +15,18 @@ int addRow(FoundRows &rows, const QString &fileTitle, const QStringList &slotTit
 {
     const int r = rows.append(fileTitle, QStringLiteral("/m/") + fileTitle + QStringLiteral(".avi (1)"));
     for (int s = 0; s < FoundSlotCount; ++s) {
-        rows.setCell(slotTitleColumn(s), r, slotTitles.value(s));
-        rows.setCell(slotInfoColumn(s), r, slotTitles.value(s).isEmpty() ? QString() : QStringLiteral("2001 - D%1").arg(s));
-        rows.setCell(slotIdColumn(s), r, slotTitles.value(s).isEmpty() ? QString() : QStringLiteral("00000%1%2").arg(r).arg(s));
+        FoundCandidate &c = rows.row(r).candidates[size_t(s)];
+        c.title = slotTitles.value(s);
+        c.info = c.title.isEmpty() ? QString() : QStringLiteral("2001 - D%1").arg(s);
+        c.id = c.title.isEmpty() ? QString() : QStringLiteral("00000%1%2").arg(r).arg(s);
     }
     return r;
 }
 
-// The columns that carry a row's found movies: found title, slots, chosen slot, search rest.
-QList<int> resultColumns()
+// What carries a row's found movies: found title, candidates, chosen slot, search rest.
+auto results(const FoundRow &row)
 {
-    QList<int> cols{FoundMovie, FoundChosenSlot, FoundRest};
-    for (int c = slotTitleColumn(0); c <= slotIdColumn(FoundSlotCount - 1); ++c)
-        cols << c;
-    return cols;
+    return std::tie(row.movie, row.candidates, row.chosenSlot, row.rest);
 }
 
 QString rgb(const QColor &c)
@@ -132,28 +132,28 @@ void TestTitleMatching::colouringRows()
 {
     FoundRows rows;
     const int r = addRow(rows, "alien");
-    rows.setCell(FoundMovie, r, "Alien");
+    rows.row(r).movie = "Alien";
     TitleMatching::colourBySimilarity(rows, r);
-    QCOMPARE(rgb(rows.similarityColour(r)), QString("173,255,173"));
-    QCOMPARE(rgb(rows.cellColour(r)), QString("173,255,173"));
+    QCOMPARE(rgb(rows.row(r).similarityColour), QString("173,255,173"));
+    QCOMPARE(rgb(rows.row(r).cellColour), QString("173,255,173"));
     QCOMPARE(rgb(rows.selectionTextColour), QString("0,81,0"));
 
     // A marked row shows the mark colour; its similarity colour is still kept.
     TitleMatching::setMarked(rows, r, true);
-    QCOMPARE(rgb(rows.cellColour(r)), QString("255,127,127"));
-    rows.setCell(FoundMovie, r, "alien");
+    QCOMPARE(rgb(rows.row(r).cellColour), QString("255,127,127"));
+    rows.row(r).movie = "alien";
     TitleMatching::colourBySimilarity(rows, r);
-    QCOMPARE(rgb(rows.similarityColour(r)), QString("0,255,0"));
-    QCOMPARE(rgb(rows.cellColour(r)), QString("255,127,127"));
+    QCOMPARE(rgb(rows.row(r).similarityColour), QString("0,255,0"));
+    QCOMPARE(rgb(rows.row(r).cellColour), QString("255,127,127"));
     QCOMPARE(rgb(rows.selectionTextColour), QString("0,81,0"));  // untouched while marked
     TitleMatching::setMarked(rows, r, false);
-    QCOMPARE(rgb(rows.cellColour(r)), QString("0,255,0"));
+    QCOMPARE(rgb(rows.row(r).cellColour), QString("0,255,0"));
 
     // In series mode rows are not coloured.
     rows.seriesMode = true;
-    rows.setCell(FoundMovie, r, "");
+    rows.row(r).movie = "";
     TitleMatching::colourBySimilarity(rows, r);
-    QCOMPARE(rgb(rows.similarityColour(r)), QString("0,255,0"));
+    QCOMPARE(rgb(rows.row(r).similarityColour), QString("0,255,0"));
 }
 
 void TestTitleMatching::selectionText_data()
@@ -178,7 +178,7 @@ void TestTitleMatching::selectionText()
     FoundRows rows;
     addRow(rows, "other");
     const int r = addRow(rows, fileTitle);
-    rows.setCell(FoundMovie, r, foundTitle);
+    rows.row(r).movie = foundTitle;
     TitleMatching::colourBySimilarity(rows, r);
     TitleMatching::setMarked(rows, r, marked);
     rows.selectionTextColour = QColor(1, 2, 3);
@@ -191,13 +191,13 @@ void TestTitleMatching::rowColoursFollowRemovedRows()
     FoundRows rows;
     const int a = addRow(rows, "Alien");
     const int b = addRow(rows, "Heat");
-    rows.setCell(FoundMovie, a, "Alien");
+    rows.row(a).movie = "Alien";
     TitleMatching::colourBySimilarity(rows, a);
     TitleMatching::setMarked(rows, b, true);
     rows.remove(a);
-    QCOMPARE(rows.cell(FoundFile, 1), QString("Heat"));
-    QCOMPARE(rgb(rows.cellColour(1)), QString("255,127,127"));
-    QCOMPARE(rgb(rows.similarityColour(1)), QString("255,255,255"));
+    QCOMPARE(rows.row(1).fileTitle, QString("Heat"));
+    QCOMPARE(rgb(rows.row(1).cellColour), QString("255,127,127"));
+    QCOMPARE(rgb(rows.row(1).similarityColour), QString("255,255,255"));
 }
 
 void TestTitleMatching::chooseSlot()
@@ -206,16 +206,16 @@ void TestTitleMatching::chooseSlot()
     const int r = addRow(rows, "Alien", {"Aliens", "Alien", "Alien 3", ""});
     // Before the batch is searched a choice assigns nothing.
     TitleMatching::chooseSlot(rows, r, 1);
-    QCOMPARE(rows.cell(FoundChosenSlot, r), QString("1"));
-    QCOMPARE(rows.cell(FoundMovie, r), QString());
+    QCOMPARE(rows.row(r).chosenSlot, 1);
+    QCOMPARE(rows.row(r).movie, QString());
     rows.searched = true;
     TitleMatching::chooseSlot(rows, r, 1);
-    QCOMPARE(rows.cell(FoundMovie, r), QString("Alien"));
-    QCOMPARE(rgb(rows.cellColour(r)), QString("0,255,0"));
+    QCOMPARE(rows.row(r).movie, QString("Alien"));
+    QCOMPARE(rgb(rows.row(r).cellColour), QString("0,255,0"));
     QCOMPARE(rgb(rows.selectionTextColour), QString("0,128,0"));
     TitleMatching::chooseSlot(rows, r, 3);
-    QCOMPARE(rows.cell(FoundMovie, r), QString());
-    QCOMPARE(rgb(rows.cellColour(r)), QString("255,255,255"));
+    QCOMPARE(rows.row(r).movie, QString());
+    QCOMPARE(rgb(rows.row(r).cellColour), QString("255,255,255"));
 }
 
 void TestTitleMatching::assignModes_data()
@@ -243,37 +243,35 @@ void TestTitleMatching::assignModes()
     const int cd2 = addRow(rows, "Film CD2", {"Other"});
     const int plain = addRow(rows, "Heat", {"Heat"});
     const int cur = addRow(rows, "Film", {"The Film", "Film", "Film 3", "Film 4"});
-    rows.setCell(FoundRest, cur, "<ImdbEntity rest");
-    rows.setCell(FoundChosenSlot, cur, "1");
-    rows.setCell(FoundPending, cd2, "0");
-    rows.pendingCount = 3;
+    rows.row(cur).rest = "<ImdbEntity rest";
+    rows.row(cur).chosenSlot = 1;
+    rows.row(cd2).pending = false;
     TitleMatching::setMarked(rows, cd1, true);
     TitleMatching::setMarked(rows, cd2, true);
     TitleMatching::setMarked(rows, cur, currentMarked);
 
     TitleMatching::assignChosenMovie(rows, cur, mode);
-    QCOMPARE(rows.cell(FoundMovie, cur), QString("Film"));
-    QCOMPARE(rows.cell(FoundMarked, cur), QString(currentUnmarked || !currentMarked ? "0" : "1"));
+    QCOMPARE(rows.row(cur).movie, QString("Film"));
+    QCOMPARE(rows.row(cur).marked, !currentUnmarked && currentMarked);
     for (int r : {cd1, cd2}) {
         if (othersTakeOver) {
-            for (int c : resultColumns())
-                QCOMPARE(rows.cell(c, r), rows.cell(c, cur));
-            QVERIFY(rows.cell(FoundItem, r) != rows.cell(FoundItem, cur));
-            QCOMPARE(rows.cell(FoundMarked, r), QString("0"));
-            QCOMPARE(rows.cell(FoundPending, r), QString("0"));
-            QCOMPARE(rgb(rows.cellColour(r)), QString("223,255,223"));  // "Film CD1" and "Film": 0.5
+            QVERIFY(results(rows.row(r)) == results(rows.row(cur)));
+            QVERIFY(rows.row(r).fileItem != rows.row(cur).fileItem);
+            QVERIFY(!rows.row(r).marked);
+            QVERIFY(!rows.row(r).pending);
+            QCOMPARE(rgb(rows.row(r).cellColour), QString("223,255,223"));  // "Film CD1" and "Film": 0.5
         } else {
-            QCOMPARE(rows.cell(FoundMarked, r), QString("1"));
-            QVERIFY(rows.cell(FoundMovie, r).isEmpty());
-            QCOMPARE(rgb(rows.cellColour(r)), QString("255,127,127"));
+            QVERIFY(rows.row(r).marked);
+            QVERIFY(rows.row(r).movie.isEmpty());
+            QCOMPARE(rgb(rows.row(r).cellColour), QString("255,127,127"));
         }
     }
     // cd2 was not waiting; cd1 no longer waits once it took the result over.
     const QList<int> waiting = othersTakeOver ? QList<int>{plain, cur} : QList<int>{cd1, plain, cur};
     QCOMPARE(waitingRows(rows), waiting);
-    QCOMPARE(rows.cell(FoundMovie, plain), QString());
-    QCOMPARE(rows.cell(FoundMarked, plain), QString("0"));
-    const bool stillMarked = rows.cell(FoundMarked, cur) == "1";
+    QCOMPARE(rows.row(plain).movie, QString());
+    QVERIFY(!rows.row(plain).marked);
+    const bool stillMarked = rows.row(cur).marked;
     QCOMPARE(rgb(rows.selectionTextColour), stillMarked ? QString("255,0,0") : QString("0,128,0"));
 }
 
@@ -285,24 +283,22 @@ void TestTitleMatching::sharedResults()
     const int a3 = addRow(rows, "Alien");
     const int lower = addRow(rows, "alien");
     const int a4 = addRow(rows, "Alien");
-    rows.setCell(FoundMovie, a1, "Alien");
-    rows.setCell(FoundRest, a1, "rest");
-    rows.setCell(FoundPending, a1, "0");
-    rows.pendingCount = 4;
+    rows.row(a1).movie = "Alien";
+    rows.row(a1).rest = "rest";
+    rows.row(a1).pending = false;
     TitleMatching::setMarked(rows, a3, true);
 
     QCOMPARE(TitleMatching::shareResults(rows, a1), a3);
     for (int r : {a2, a3}) {
-        for (int c : resultColumns())
-            QCOMPARE(rows.cell(c, r), rows.cell(c, a1));
-        QCOMPARE(rows.cell(FoundPending, r), QString("0"));
-        QCOMPARE(rows.cell(FoundMarked, r), QString("0"));
-        QCOMPARE(rgb(rows.cellColour(r)), QString("0,255,0"));
+        QVERIFY(results(rows.row(r)) == results(rows.row(a1)));
+        QVERIFY(!rows.row(r).pending);
+        QVERIFY(!rows.row(r).marked);
+        QCOMPARE(rgb(rows.row(r).cellColour), QString("0,255,0"));
     }
     QCOMPARE(waitingRows(rows), (QList<int>{lower, a4}));
     for (int r : {lower, a4}) {
-        QCOMPARE(rows.cell(FoundPending, r), QString("1"));
-        QVERIFY(rows.cell(slotTitleColumn(0), r).isEmpty());
+        QVERIFY(rows.row(r).pending);
+        QVERIFY(rows.row(r).candidates[0].title.isEmpty());
     }
     QCOMPARE(TitleMatching::shareResults(rows, a4), a4);  // the last row: nothing follows
 }

@@ -48,7 +48,7 @@ QStringList fileTitles(const AddBatch &b)
 {
     QStringList titles;
     for (int r = 1; r <= b.count(); ++r)
-        titles << b.rows().cell(FoundFile, r);
+        titles << b.rows().row(r).fileTitle;
     return titles;
 }
 
@@ -315,8 +315,8 @@ void TestAddBatch::singleSearchNeedsTextOrSearchedBatch()
     // A typed title on an empty grid: row 1 without file, waiting for nothing.
     QVERIFY(b.batch.beginSingleSearch(QStringLiteral("Alien")));
     QCOMPARE(b.batch.count(), 1);
-    QCOMPARE(b.batch.rows().cell(FoundFile, 1), QString());
-    QCOMPARE(b.batch.rows().cell(FoundItem, 1), QString());
+    QCOMPARE(b.batch.rows().row(1).fileTitle, QString());
+    QCOMPARE(b.batch.rows().row(1).fileItem, QString());
     QVERIFY(waitingRows(b.batch.rows()).isEmpty());
     QCOMPARE(b.batch.searchTotal(), 0);
     QVERIFY(!b.batch.firstRowHasFileTitle());
@@ -333,16 +333,16 @@ void TestAddBatch::nextResults()
     retrieval::writeAnswer(b.batch.rows(), 1,
                       imdb::parseSearchAnswer(readFixture(QStringLiteral("site/search/shawshank.xml"))));
     b.batch.chooseSlot(2);
-    QCOMPARE(b.batch.rows().cell(FoundMovie, 1), QStringLiteral("The Shawshank Redemption: Cast Interviews"));
+    QCOMPARE(b.batch.rows().row(1).movie, QStringLiteral("The Shawshank Redemption: Cast Interviews"));
 
     QVERIFY(!b.batch.nextResults());
     const FoundRows &rows = b.batch.rows();
-    QCOMPARE(rows.cell(slotTitleColumn(0), 1), QStringLiteral("The Shawshank Redemption"));
-    QCOMPARE(rows.cell(slotIdColumn(0), 1), QStringLiteral("1590192"));
-    QCOMPARE(rows.cell(slotTitleColumn(1), 1), QString());
-    QCOMPARE(rows.cell(FoundChosenSlot, 1), QStringLiteral("0"));
-    QCOMPARE(rows.cell(FoundMovie, 1), QStringLiteral("The Shawshank Redemption"));
-    QCOMPARE(rows.cell(FoundRest, 1), QString());
+    QCOMPARE(rows.row(1).candidates[0].title, QStringLiteral("The Shawshank Redemption"));
+    QCOMPARE(rows.row(1).candidates[0].id, QStringLiteral("1590192"));
+    QCOMPARE(rows.row(1).candidates[1].title, QString());
+    QCOMPARE(rows.row(1).chosenSlot, 0);
+    QCOMPARE(rows.row(1).movie, QStringLiteral("The Shawshank Redemption"));
+    QCOMPARE(rows.row(1).rest, QString());
 }
 
 RK_TEST_CLASS(TestAddBatch);

@@ -11,6 +11,7 @@
 #include "intake/titlematching.h"
 #include "retrieval/widgets/addcontroller.h"
 #include "retrieval/widgets/addwindow.h"
+#include "retrieval/foundrowsmodel.h"
 #include "model/fileitem.h"
 #include "model/listfile.h"
 #include "model/sidefiles.h"
@@ -92,19 +93,20 @@ struct Window
     {
         QStringList titles;
         for (int r = 1; r <= controller->batch().count(); ++r)
-            titles << controller->batch().rows().cell(FoundFile, r);
+            titles << controller->batch().rows().row(r).fileTitle;
         return titles;
     }
 
     QColor cellColour(int row) const
     {
-        const QModelIndex index = w->grid()->model()->index(row - 1, FoundFile);
+        const QModelIndex index = w->grid()->model()->index(row - 1, FoundRowsModel::FileColumn);
         return index.data(Qt::BackgroundRole).value<QBrush>().color();
     }
 
     void rightClick(int row)
     {
-        const QRect cell = w->grid()->visualRect(w->grid()->model()->index(row - 1, FoundFile));
+        const QModelIndex index = w->grid()->model()->index(row - 1, FoundRowsModel::FileColumn);
+        const QRect cell = w->grid()->visualRect(index);
         QTest::mouseClick(w->grid()->viewport(), Qt::RightButton, {}, cell.center());
     }
 
@@ -217,12 +219,12 @@ void TestAddWindow::folderOfPartsAndDisc()
 
     const FoundRows &rows = win.controller->batch().rows();
     for (int r : {1, 2}) {
-        QCOMPARE(rows.cell(slotTitleColumn(0), r), QStringLiteral("Metropolis"));
-        QCOMPARE(rows.cell(slotIdColumn(0), r), QStringLiteral("9000001"));
-        QCOMPARE(rows.cell(slotInfoColumn(0), r), QStringLiteral("1927 - Fritz Lang"));
-        QCOMPARE(rows.cell(FoundMovie, r), QStringLiteral("Metropolis"));
-        QCOMPARE(rows.cell(FoundMarked, r), QStringLiteral("0"));
-        QCOMPARE(win.cellColour(r), similarityColour(rows.cell(FoundFile, r), "Metropolis"));
+        QCOMPARE(rows.row(r).candidates[0].title, QStringLiteral("Metropolis"));
+        QCOMPARE(rows.row(r).candidates[0].id, QStringLiteral("9000001"));
+        QCOMPARE(rows.row(r).candidates[0].info, QStringLiteral("1927 - Fritz Lang"));
+        QCOMPARE(rows.row(r).movie, QStringLiteral("Metropolis"));
+        QVERIFY(!rows.row(r).marked);
+        QCOMPARE(win.cellColour(r), similarityColour(rows.row(r).fileTitle, "Metropolis"));
     }
     QCOMPARE(win.w->slotTitle(0)->text(), QStringLiteral("Metropolis"));
     QVERIFY(win.w->slotButton(0)->isEnabled());
@@ -407,7 +409,7 @@ void TestAddWindow::movieWithoutFiles()
     QVERIFY(win.w->slotButton(0)->isChecked());
     QVERIFY(win.w->addButton()->isEnabled());
     QVERIFY(win.w->closeAndAddButton()->isEnabled());
-    QCOMPARE(win.controller->batch().rows().cell(FoundFile, 1), QString());
+    QCOMPARE(win.controller->batch().rows().row(1).fileTitle, QString());
 
     QVERIFY(win.runJob([&] { QTest::mouseClick(win.w->addButton(), Qt::LeftButton); }));
     const MovieTable &t = win.host.table();
@@ -501,8 +503,10 @@ void TestAddWindow::controlsAtStartAndKeys()
         QVERIFY(!w->slotButton(k)->isEnabled());
     QVERIFY(w->slotButton(0)->isChecked());
     QVERIFY(!w->seriesBox()->isChecked());
-    for (int c = 2; c < FoundColumnCount; ++c)
-        QVERIFY(w->grid()->isColumnHidden(c));
+    // The grid shows "File" and "Found movie", nothing else.
+    QCOMPARE(w->grid()->model()->columnCount(), int(FoundRowsModel::ColumnCount));
+    QVERIFY(!w->grid()->isColumnHidden(FoundRowsModel::FileColumn));
+    QVERIFY(!w->grid()->isColumnHidden(FoundRowsModel::MovieColumn));
 
     // The extensions box takes letters, digits and single commas between them.
     QTest::keyClicks(w->extensionsEdit(), QStringLiteral(",avi,,m-kv.,"));
@@ -538,7 +542,7 @@ void TestAddWindow::seriesMode()
     QVERIFY(win.showWindow());
     QTest::mouseClick(win.w->seriesBox(), Qt::LeftButton);
     QVERIFY(win.controller->batch().seriesMode());
-    QVERIFY(win.w->grid()->isColumnHidden(FoundMovie));
+    QVERIFY(win.w->grid()->isColumnHidden(FoundRowsModel::MovieColumn));
     QCOMPARE(win.w->locationLabel()->text(),
              QStringLiteral("Series can be add from the location or search below:"));
     QCOMPARE(win.w->gridLabel()->text(),
@@ -559,7 +563,7 @@ void TestAddWindow::seriesMode()
     // Unticked again, the found movie column comes back with its labels.
     QVERIFY(win.showWindow());
     QVERIFY(!win.w->seriesBox()->isChecked());
-    QVERIFY(!win.w->grid()->isColumnHidden(FoundMovie));
+    QVERIFY(!win.w->grid()->isColumnHidden(FoundRowsModel::MovieColumn));
     QCOMPARE(win.w->foundLabel()->text(), QStringLiteral("Found movies:"));
     QCOMPARE(win.w->locationLabel()->text(),
              QStringLiteral("Movies can be add from the location or search below:"));
@@ -644,7 +648,7 @@ void TestAddWindow::markingGestures()
 
     QString shown;
     for (int r = 1; r <= batch.count(); ++r) {
-        shown += batch.rows().cell(FoundMarked, r);
+        shown += batch.rows().row(r).marked ? u'1' : u'0';
         QCOMPARE(win.cellColour(r), marks.at(r - 1) == u'1' ? TitleMatching::MarkColour : QColor(Qt::white));
     }
     QCOMPARE(shown, marks);

@@ -253,7 +253,7 @@ void TestRetrievalJob::titlePageFailure()
     }
     QStringList left;
     for (int r = 1; r <= f.batch.count(); ++r)
-        left << f.batch.rows().cell(FoundFile, r);
+        left << f.batch.rows().row(r).fileTitle;
     QCOMPARE(left, rowsLeft);
     QCOMPARE(f.prompter.captions(), QStringList{"Downloading data"});
     QCOMPARE(f.prompter.asked().first().kind, QStringLiteral("ari"));

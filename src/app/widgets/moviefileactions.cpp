@@ -220,7 +220,7 @@ QString MovieFileActions::itemForChosenFile(const QString &path, bool bluRayFold
         .scanFolder(info.absolutePath(), info.fileName(), VideoExtensions::builtIn(),
                     {.offerListedFiles = true});
     if (found.count() > 0)
-        return found.cell(FoundItem, 1);
+        return found.row(1).fileItem;
     m_window.prompter().inform(AddingAFile,
                                found.ignoredCount > 0
                                    ? QStringLiteral("The selected file is on the list of ignored files.")

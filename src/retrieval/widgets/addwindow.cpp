@@ -142,8 +142,6 @@ void AddWindow::buildControls()
     m_grid->verticalHeader()->hide();
     m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    for (int c = FoundMovie + 1; c < FoundColumnCount; ++c)
-        m_grid->setColumnHidden(c, true);
     m_grid->setEnabled(false);
     m_grid->setMouseTracking(true);
     m_grid->installEventFilter(this);
@@ -334,21 +332,21 @@ void AddWindow::showCurrentRow()
 {
     const bool changed = m_batch.showCurrentRow();
     const int r = m_batch.currentRow();
-    const FoundRows &rows = m_batch.rows();
+    static const FoundRow NoRow;
+    const FoundRow &row = r ? m_batch.rows().row(r) : NoRow;
     for (int k = 0; k < 4; ++k) {
-        const QString title = r ? rows.cell(slotTitleColumn(k), r) : QString();
+        const FoundCandidate &candidate = row.candidates[size_t(k)];
+        const QString &title = candidate.title;
         m_slotTitles[size_t(k)]->setText(title);
         m_slotTitles[size_t(k)]->setToolTip(title);
-        m_slotTexts[size_t(k)]->setText(r ? rows.cell(slotInfoColumn(k), r) : QString());
+        m_slotTexts[size_t(k)]->setText(candidate.info);
         m_slotButtons[size_t(k)]->setAccessibleDescription(
             title.isEmpty() ? QString() : title + u'\n' + m_slotTexts[size_t(k)]->text());
         m_slotButtons[size_t(k)]->setEnabled(!title.isEmpty());
     }
-    if (changed && r) {
-        const int slot = rows.chosenSlot(r);
-        m_slotButtons[size_t(slot)]->setChecked(true);
-    }
-    m_next->setEnabled(r && !rows.cell(FoundRest, r).isEmpty());
+    if (changed && r)
+        m_slotButtons[size_t(row.chosenSlot)]->setChecked(true);
+    m_next->setEnabled(!row.rest.isEmpty());
     m_grid->viewport()->update();
 }
 
@@ -464,7 +462,7 @@ void AddWindow::seriesModeChanged(bool on)
 {
     const QSignalBlocker block(m_series);
     m_series->setChecked(on);
-    m_grid->setColumnHidden(FoundMovie, on);
+    m_grid->setColumnHidden(FoundRowsModel::MovieColumn, on);
     m_locationLabel->setText(on ? SeriesLocation : MoviesLocation);
     m_gridLabel->setText(on ? SeriesGrid : MoviesGrid);
     m_foundLabel->setText(on ? QStringLiteral("Found series:") : QStringLiteral("Found movies:"));
@@ -603,7 +601,7 @@ bool AddWindow::gridMouse(QMouseEvent *event)
             return false;
         if (const int row = rowAt(event->position().toPoint())) {
             m_batch.toggleMark(row);
-            m_dragMarks = m_batch.rows().cell(FoundMarked, row) == QLatin1String("1");
+            m_dragMarks = m_batch.rows().row(row).marked;
             m_dragLast = row;
             m_rightDragging = true;
         }
@@ -738,12 +736,12 @@ void AddWindow::layoutColumns()
     if (width <= 0)
         return;
     if (m_batch.seriesMode()) {
-        m_grid->setColumnWidth(FoundFile, width);
+        m_grid->setColumnWidth(FoundRowsModel::FileColumn, width);
         return;
     }
     const int found = width / 2;
-    m_grid->setColumnWidth(FoundFile, width - found);
-    m_grid->setColumnWidth(FoundMovie, found);
+    m_grid->setColumnWidth(FoundRowsModel::FileColumn, width - found);
+    m_grid->setColumnWidth(FoundRowsModel::MovieColumn, found);
 }
 
 void AddWindow::dragEnterEvent(QDragEnterEvent *event)
