@@ -233,7 +233,7 @@ int removeMovies(ListDocument &document, Prompter &prompter, int currentRow, boo
     const MovieTable &t = document.table();
     const bool marked = t.markedCount() > 0;
     if (!marked && (currentRow < 1 || currentRow > t.movieCount())) {
-        document.restoreFilter();
+        document.reselectRemembered();
         return 0;
     }
 
@@ -259,7 +259,7 @@ int removeMovies(ListDocument &document, Prompter &prompter, int currentRow, boo
     if (document.table().movieCount() == 0)
         document.clear(false);
     else
-        document.restoreFilter();
+        document.reselectRemembered();
     document.setModified(true);
     return removed;
 }

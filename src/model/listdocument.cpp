@@ -23,8 +23,8 @@ QString sideFileFolderWords(SideFiles::Kind kind)
 } // namespace
 
 ListDocument::ListDocument(MovieList &movies, Settings &settings, Prompter &prompter,
-                           DocumentView &view, const QString &dataFolder)
-    : m_movies(movies), m_settings(settings), m_prompter(prompter), m_view(view),
+                           const QString &dataFolder, QObject *parent)
+    : QObject(parent), m_movies(movies), m_settings(settings), m_prompter(prompter),
       m_dataFolder(dataFolder), m_caption(kAppName)
 {
 }
@@ -40,37 +40,35 @@ QString ListDocument::captionFor(const QString &listPath)
 void ListDocument::setCaption(const QString &caption)
 {
     m_caption = caption;
-    m_view.setCaption(caption);
+    emit captionChanged(caption);
 }
 
 void ListDocument::setModified(bool modified)
 {
     m_modified = modified;
-    m_view.setSaveEnabled(modified);
+    emit modifiedChanged(modified);
 }
 
 void ListDocument::rememberMovie()
 {
-    const int row = m_view.currentRow();
+    const int row = m_current ? m_current->currentRow() : 0;
     m_rememberedId = row >= 1 && row <= table().movieCount() ? table().cell(ColImdbId, row)
                                                              : QString();
-    m_rememberedTopRow = m_view.topRow();
-    m_view.filterOff();
+    m_rememberedTopRow = m_current ? m_current->topRow() : 1;
 }
 
-void ListDocument::restoreFilter()
+void ListDocument::reselectRemembered()
 {
-    m_view.filterOnAndReselect(m_rememberedId, m_rememberedTopRow);
+    emit reselectRequested(m_rememberedId, m_rememberedTopRow);
 }
 
 void ListDocument::clear(bool keepTable)
 {
     if (!m_settings.rememberFilters)
-        m_view.resetFilterControls();
+        emit filterResetRequested();
     if (!keepTable) {
         m_movies.reset([](MovieTable &t) { t.clear(); });
-        m_view.setNewListEnabled(false);
-        m_view.disableMovieControls();
+        emit cleared();
     }
 }
 
@@ -158,24 +156,17 @@ bool ListDocument::save(SaveMode mode)
         if (m_settings.createBackups && !m_newList && QFileInfo::exists(m_currentPath))
             Backups::create(m_dataFolder, m_currentPath, m_prompter, true, m_clock());
 
-        // Step 5: every movie row is written, whatever the filter shows.
-        m_view.showAllColumns();
-        rememberMovie();
+        // Step 5: every movie row is written (the table holds them all, whatever the grid's
+        // filter shows).
         QString reason;
         if (writeWorkbook(target, &reason))
             break;
-        if (mode != SaveMode::Closing)
-            restoreFilter();
         if (!m_prompter.askYesNo(QStringLiteral("Saving the list"),
                                  failureText(QStringLiteral("Failed to save the list"), reason),
-                                 Prompter::Icon::Error)) {
-            m_view.applyColumnHiding();
+                                 Prompter::Icon::Error))
             return false;
-        }
     }
 
-    if (mode != SaveMode::Closing)
-        restoreFilter();
     if (m_newList) {
         setCaption(captionFor(target));
         deriveSideKey(target);
@@ -186,8 +177,7 @@ bool ListDocument::save(SaveMode mode)
     m_settings.list = target;
     m_settings.lists = ListHistory::moveToFront(m_settings.lists, target);
     saveSideFiles();
-    if (mode != SaveMode::Closing)
-        m_view.applyColumnHiding();
+    emit saved(target);
     return true;
 }
 
@@ -262,7 +252,7 @@ void ListDocument::openMissing(const QString &path)
         QStringLiteral("List at the specified location does not exist (%1).").arg(path);
     auto openOther = [this] {
         if (!ListHistory::paths(m_settings.lists).isEmpty())
-            m_view.showOpenListWindow();
+            emit openListWindowRequested();
         else
             open(false);
     };
@@ -289,8 +279,6 @@ void ListDocument::openMissing(const QString &path)
 
 void ListDocument::openExisting(const QString &path)
 {
-    m_view.showAllColumns();
-    m_view.filterOff();
     m_movies.reset([](MovieTable &t) { t.clear(); });
     clear(true);
     emptySideLists();
@@ -309,18 +297,13 @@ void ListDocument::openExisting(const QString &path)
             m_newList = true;
             setModified(false);
             setCaption(kAppName);
-            m_view.setNewListEnabled(false);
-            m_view.disableMovieControls();
-            m_view.applyColumnHiding();
+            emit cleared();
             return;
         }
     }
 
     m_movies.reset([&](MovieTable &t) { t.assign(std::move(*rows)); });
     m_movies.setHeaders(m_settings.seenWithDate, m_settings.customNames());
-    m_view.applyColumnHiding();
-    if (m_settings.autoSaveContinuously)
-        m_view.restartAutoSave();
     m_currentPath = path;
     m_settings.list = path;
     deriveSideKey(path);
@@ -331,36 +314,34 @@ void ListDocument::openExisting(const QString &path)
 
     if (!loadSideFile(SideFiles::IgnoredNonexistent))
         return;
-    m_view.checkFiles();
+    emit fileCheckRequested();
 
-    if (table().movieCount() == 0) {
+    OpenedList info;
+    info.hasMovies = table().movieCount() > 0;
+    if (!info.hasMovies) {
+        emit opened(info);
         // The side files of an empty list are loaded too, so that the next save keeps them.
         if (!loadSideFile(SideFiles::MonitoredFolders) || !loadSideFile(SideFiles::Ignored))
             return;
-        m_view.searchMonitoredFolders(true);
+        emit monitoredSearchRequested(true);
         return;
     }
 
-    m_view.openingStarted();
-    m_view.setNewListEnabled(true);
-    if (m_settings.rememberSort)
-        m_view.sortAfterLoad(m_settings.sortColumn, m_settings.sort == SortDirection::Descending, true);
-    else
-        m_view.sortAfterLoad(0, false, false);
-    m_view.enableMovieControls(false);
-
-    // Row state and the end of opening.
-    m_view.applyColumnHiding();
-    m_view.openingFinished();
+    if (m_settings.rememberSort) {
+        info.sortColumn = m_settings.sortColumn;
+        info.sortDescending = m_settings.sort == SortDirection::Descending;
+        info.sortRuns = true;
+    }
+    emit openingStarted();
+    emit opened(info);
+    emit openingFinished();
     if (!loadSideFile(SideFiles::MonitoredFolders) || !loadSideFile(SideFiles::Ignored))
         return;
     if (!sideList(SideFiles::MonitoredFolders).isEmpty())
-        m_view.searchMonitoredFolders(true);
+        emit monitoredSearchRequested(true);
     if (m_settings.rememberFilters) {
         m_rememberedId.clear();
-        m_view.filterOnAndReselect(QString(), 1);
-    } else {
-        m_view.enableMovieControls(false);
+        emit reselectRequested(QString(), 1);
     }
 }
 
@@ -370,7 +351,6 @@ void ListDocument::newList()
         return;
     m_newList = true;
     setModified(false);
-    m_view.filterOff();
     clear(false);
     setCaption(kAppName);
     emptySideLists();

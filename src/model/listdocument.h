@@ -6,6 +6,7 @@
 #include "sidefiles.h"
 
 #include <QDateTime>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -15,60 +16,42 @@
 class MovieList;
 class Prompter;
 
-// What the document needs from the main window and from the subsystems that build on it. Every
-// hook has a harmless default so that tests and the command line can run the document alone.
-class DocumentView
+// The grid's position, which the document reads to remember the current movie before an
+// operation that reorders or removes rows. Rows are table rows (1-based); 0 = no current movie.
+class CurrentMovie
 {
 public:
-    virtual ~DocumentView() = default;
+    virtual ~CurrentMovie() = default;
+    virtual int currentRow() const = 0;
+    virtual int topRow() const = 0;
+};
 
-    // The grid's current movie row (0 when none) and top visible row.
-    virtual int currentRow() const { return 0; }
-    virtual int topRow() const { return 1; }
-    // The filter: off shows rows 1..N; on again reselects the remembered movie by its id.
-    virtual void filterOff() {}
-    virtual void filterOnAndReselect(const QString &rememberedId, int rememberedTopRow)
-    {
-        Q_UNUSED(rememberedId);
-        Q_UNUSED(rememberedTopRow);
-    }
-    virtual void resetFilterControls() {}
-    // Columns: show every column while a list is read or written; hide again by the settings.
-    virtual void showAllColumns() {}
-    virtual void applyColumnHiding() {}
-    // Movie controls (enabled with the first movie selected or not) and the window's commands.
-    virtual void enableMovieControls(bool selectFirst) { Q_UNUSED(selectFirst); }
-    virtual void disableMovieControls() {}
-    virtual void setNewListEnabled(bool enabled) { Q_UNUSED(enabled); }
-    virtual void setSaveEnabled(bool enabled) { Q_UNUSED(enabled); }
-    virtual void setCaption(const QString &caption) { Q_UNUSED(caption); }
-    // The "Opening" window around reading a list with movies.
-    virtual void openingStarted() {}
-    virtual void openingFinished() {}
-    virtual void showOpenListWindow() {}
-    virtual void restartAutoSave() {}
-    // Sort at load: the sort column and direction when the sort is remembered; run says whether
-    // a sort actually runs (column 0 ascending is only recorded otherwise).
-    virtual void sortAfterLoad(int column, bool descending, bool run)
-    {
-        Q_UNUSED(column);
-        Q_UNUSED(descending);
-        Q_UNUSED(run);
-    }
-    // Later subsystems: the check that the movies' files exist and the monitored-folders search.
-    virtual void checkFiles() {}
-    virtual void searchMonitoredFolders(bool automatic) { Q_UNUSED(automatic); }
+// What a list that has just been read asks of the window that shows it.
+struct OpenedList
+{
+    bool hasMovies = false;
+    // The sort to apply: column and direction; sortRuns says whether the rows are sorted (the
+    // sort is remembered) or column 0 ascending is only recorded.
+    int sortColumn = 0;
+    bool sortDescending = false;
+    bool sortRuns = false;
 };
 
 // The open list: the table, its file, its side files, the modified flag, the history. Opens,
-// saves and starts new lists, asking every question through the Prompter.
-class ListDocument
+// saves and starts new lists, asking every question through the Prompter. It shows nothing:
+// it announces what happened, and what it needs done during an operation, as signals; the
+// window (or a headless host) reacts.
+class ListDocument : public QObject
 {
+    Q_OBJECT
 public:
     enum class SaveMode { Dialog = 0, BeforeOther = 1, Automatic = 2, Closing = 3 };
 
     ListDocument(MovieList &movies, Settings &settings, Prompter &prompter,
-                 DocumentView &view, const QString &dataFolder);
+                 const QString &dataFolder, QObject *parent = nullptr);
+
+    // Where the grid stands; without one no movie is remembered (row 0, top row 1).
+    void setCurrentMovie(const CurrentMovie *current) { m_current = current; }
 
     const MovieTable &table() const;
     MovieList &movies() { return m_movies; }
@@ -80,15 +63,16 @@ public:
     void open(bool automatic, const QString &path = {});
     // "New list".
     void newList();
-    // Resets the filter controls unless they are remembered; without keepTable also empties the
-    // table and disables the commands that need movies.
+    // Asks for the filter controls' reset unless they are remembered; without keepTable also
+    // empties the table (cleared()).
     void clear(bool keepTable);
-    // Remembers the current movie and turns the filter off.
+    // Remembers the current movie (by its IMDb id) and the top row before an operation that
+    // reorders or removes rows.
     void rememberMovie();
-    // Turns the filter back on and reselects the remembered movie after an operation that
-    // turned the filter off.
-    void restoreFilter();
-    // Sets the modified flag; the view's save command is enabled exactly while it is set.
+    // After such an operation: asks for the filter to be applied again and the remembered movie
+    // to be current (reselectRequested()).
+    void reselectRemembered();
+    // Sets the modified flag (modifiedChanged(), the save command follows it).
     void setModified(bool modified);
     // The automatic save; blocked when a job runs or the "Backups" window is showing.
     bool autoSave(bool blocked);
@@ -114,6 +98,28 @@ public:
     // The clock that names backups (tests make several backups within one second).
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
+signals:
+    void captionChanged(const QString &caption);
+    // Emitted on every setModified, changed or not.
+    void modifiedChanged(bool modified);
+    // The table was emptied: a new list, a list that failed to read, the last movie removed.
+    void cleared();
+    // Around applying a list with movies that has just been read.
+    void openingStarted();
+    void openingFinished();
+    // A list was read and is now the open list (between openingStarted and openingFinished
+    // when it has movies).
+    void opened(const OpenedList &list);
+    void saved(const QString &path);
+
+    // Requests made during an operation.
+    void filterResetRequested();
+    // Apply the filter again (rows may have moved) and make the movie with rememberedId current.
+    void reselectRequested(const QString &rememberedId, int rememberedTopRow);
+    void openListWindowRequested();
+    void fileCheckRequested();
+    void monitoredSearchRequested(bool automatic);
+
 private:
     bool writeWorkbook(const QString &path, QString *error);
     // "<failed>: <reason>. Do you want to try it again?"
@@ -130,7 +136,7 @@ private:
     MovieList &m_movies;
     Settings &m_settings;
     Prompter &m_prompter;
-    DocumentView &m_view;
+    const CurrentMovie *m_current = nullptr;
     QString m_dataFolder;
 
     QString m_currentPath;

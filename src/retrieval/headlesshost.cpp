@@ -7,7 +7,22 @@
 HeadlessHost::HeadlessHost(Prompter &prompter, const Settings &settings, const QString &dataFolder)
     : m_settings(settings), m_prompter(prompter)
 {
-    m_document = std::make_unique<ListDocument>(m_movies, m_settings, m_prompter, *this, dataFolder);
+    m_document = std::make_unique<ListDocument>(m_movies, m_settings, m_prompter, dataFolder);
+    m_document->setCurrentMovie(this);
+    ListDocument *document = m_document.get();
+    QObject::connect(document, &ListDocument::cleared, document, [this] {
+        newListEnabled = false;
+        disableMovieControls();
+    });
+    QObject::connect(document, &ListDocument::opened, document, [this](const OpenedList &list) {
+        if (!list.hasMovies)
+            return;
+        newListEnabled = true;
+        sortAfterLoad(list.sortColumn, list.sortDescending, list.sortRuns);
+        enableMovieControls(false);
+    });
+    QObject::connect(document, &ListDocument::reselectRequested, document,
+                     [this](const QString &id, int top) { filterOnAndReselect(id, top); });
     m_movies.setHeaders(m_settings.seenWithDate, m_settings.customNames());
     // As in a grid view, a model rebuilt as a whole has no current row.
     QObject::connect(&m_movies, &MovieList::wasReset, &m_movies, [this] { m_current = 0; });

@@ -11,7 +11,7 @@
 
 // A list without a window: the document, the table and the grid's state as plain values, for
 // the command line and for tests. What a main window would show is recorded in public fields.
-class HeadlessHost : public DocumentView, public RetrievalHost
+class HeadlessHost : public CurrentMovie, public RetrievalHost
 {
 public:
     HeadlessHost(Prompter &prompter, const Settings &settings, const QString &dataFolder);
@@ -43,11 +43,11 @@ public:
     void setNewListEnabled(bool enabled) override { newListEnabled = enabled; }
     void setJobRunning(bool running) override { jobRunning = running; }
 
-    // DocumentView
-    void disableMovieControls() override { movieControlsEnabled = false; }
-    void filterOnAndReselect(const QString &rememberedId, int rememberedTopRow) override;
+    // The reactions to the document's signals.
+    void disableMovieControls() { movieControlsEnabled = false; }
+    void filterOnAndReselect(const QString &rememberedId, int rememberedTopRow);
     // The sort of a list being opened becomes the current sort (in the settings).
-    void sortAfterLoad(int column, bool descending, bool run) override;
+    void sortAfterLoad(int column, bool descending, bool run);
 
     bool mainWindowEnabled = true;
     bool addEnabled = true;

@@ -75,7 +75,7 @@ void JobEnd::settleList(const Job &job)
     ListDocument &document = m_host.document();
     const bool adding = job.request.kind == JobKind::Add;
     if (document.table().movieCount() == 0) {
-        document.restoreFilter();
+        document.reselectRemembered();
         return;
     }
     // The selected movie is remembered first: nothing below may lose the selection.
@@ -95,7 +95,7 @@ void JobEnd::settleList(const Job &job)
     }
     document.setModified(true);
     m_host.sortList();
-    document.restoreFilter();
+    document.reselectRemembered();
     if (document.isNewList())
         m_host.selectRow(1);
     if (adding)

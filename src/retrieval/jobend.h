@@ -41,7 +41,7 @@ public:
 
     // The filter back on after an operation that turned it off: the row of the remembered movie
     // when the filter shows it (isShown of its table row; none: every row is shown), otherwise 0
-    // (the current row stays as it is). The grid's part of ListDocument::restoreFilter.
+    // (the current row stays as it is). The grid's part of ListDocument::reselectRemembered.
     static int reselectedRow(const MovieTable &table, const QString &rememberedId,
                              const std::function<bool(int)> &isShown = {});
 

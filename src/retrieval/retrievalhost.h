@@ -12,7 +12,7 @@ struct ImdbAccount;
 // it; the command line and the tests implement it without a window (HeadlessHost). Every call
 // comes on the user-interface thread. Rows are table rows (1-based), whatever the filter shows.
 //
-// Several functions carry the names and meanings of DocumentView's, so that a window that is
+// currentRow and topRow carry the names and meanings of CurrentMovie's, so that a window that is
 // both implements them once.
 class RetrievalHost
 {

@@ -77,7 +77,7 @@ void RetrievalJob::start(const JobRequest &request)
         m_topRow = m_host.topRow();
         break;
     case JobKind::Add:
-        m_host.document().rememberMovie();  // the filter goes off: rows 1..N are the whole list
+        m_host.document().rememberMovie();  // reselected when the job ends
         break;
     case JobKind::TitleSearch:
         if (m_batch && request.scope == JobScope::AllRows)

@@ -17,23 +17,31 @@ const qint64 MB = 1000000;
 // The IMDb id of the movie that List puts into row r.
 QString idOf(int r) { return QStringLiteral("%1").arg(r, 7, 10, QChar(u'0')); }
 
-// What a window would show: whether the filter is on and which movie it made current, and
-// whether the movie controls are enabled.
-class ShownView : public DocumentView
+// What a window would show: whether the grid's filter is on (a rebuilt table turns it off, as
+// in the grid's model; the document's reselect request turns it on again) and which movie it
+// made current, and whether the movie controls are enabled.
+class ShownView : public CurrentMovie
 {
 public:
     bool filterOn = true;
     QString currentId;
     bool movieControls = true;
-    void filterOff() override { filterOn = false; }
-    void filterOnAndReselect(const QString &id, int) override
-    {
-        filterOn = true;
-        currentId = id;
-    }
-    void disableMovieControls() override { movieControls = false; }
-    int currentRow() const override { return current; }
     int current = 0;
+    int currentRow() const override { return current; }
+    int topRow() const override { return 1; }
+
+    void watch(MovieList &movies, ListDocument &document)
+    {
+        document.setCurrentMovie(this);
+        QObject::connect(&movies, &MovieList::wasReset, &document, [this] { filterOn = false; });
+        QObject::connect(&document, &ListDocument::reselectRequested, &document,
+                         [this](const QString &id) {
+                             filterOn = true;
+                             currentId = id;
+                         });
+        QObject::connect(&document, &ListDocument::cleared, &document,
+                         [this] { movieControls = false; });
+    }
 };
 
 // An open list of movies; row i + 1 gets files[i] and series[i].
@@ -44,10 +52,11 @@ struct List
     Settings settings;
     ScriptedPrompter prompter;
     ShownView view;
-    ListDocument document{movies, settings, prompter, view, home.path()};
+    ListDocument document{movies, settings, prompter, home.path()};
 
     explicit List(const QStringList &files = {}, const QList<bool> &series = {})
     {
+        view.watch(movies, document);
         movies.reset([&](MovieTable &t) {
             for (int i = 0; i < files.size(); ++i) {
                 const int r = t.appendMovie();

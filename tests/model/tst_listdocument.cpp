@@ -15,30 +15,35 @@
 
 namespace {
 
-// Records what the document asked of the window.
-class RecordingView : public DocumentView
+// Records what the document announced, as a window would show it.
+struct Announced
 {
-public:
-    int filterOffCount = 0;
-    int filterOnCount = 0;
-    int openListWindowShown = 0;
+    int openListWindowRequests = 0;
     int monitoredSearches = 0;
     int fileChecks = 0;
+    int reselects = 0;
     bool saveEnabled = false;
     bool controlsEnabled = false;
     QString caption;
-    int current = 0;
+    QStringList saved;
 
-    int currentRow() const override { return current; }
-    void filterOff() override { ++filterOffCount; }
-    void filterOnAndReselect(const QString &, int) override { ++filterOnCount; }
-    void enableMovieControls(bool) override { controlsEnabled = true; }
-    void disableMovieControls() override { controlsEnabled = false; }
-    void setSaveEnabled(bool e) override { saveEnabled = e; }
-    void setCaption(const QString &c) override { caption = c; }
-    void showOpenListWindow() override { ++openListWindowShown; }
-    void checkFiles() override { ++fileChecks; }
-    void searchMonitoredFolders(bool) override { ++monitoredSearches; }
+    void watch(ListDocument &doc)
+    {
+        QObject::connect(&doc, &ListDocument::modifiedChanged, &doc, [this](bool m) { saveEnabled = m; });
+        QObject::connect(&doc, &ListDocument::captionChanged, &doc, [this](const QString &c) { caption = c; });
+        QObject::connect(&doc, &ListDocument::opened, &doc, [this](const OpenedList &list) {
+            if (list.hasMovies)
+                controlsEnabled = true;
+        });
+        QObject::connect(&doc, &ListDocument::cleared, &doc, [this] { controlsEnabled = false; });
+        QObject::connect(&doc, &ListDocument::saved, &doc, [this](const QString &p) { saved << p; });
+        QObject::connect(&doc, &ListDocument::reselectRequested, &doc, [this] { ++reselects; });
+        QObject::connect(&doc, &ListDocument::openListWindowRequested, &doc,
+                         [this] { ++openListWindowRequests; });
+        QObject::connect(&doc, &ListDocument::fileCheckRequested, &doc, [this] { ++fileChecks; });
+        QObject::connect(&doc, &ListDocument::monitoredSearchRequested, &doc,
+                         [this] { ++monitoredSearches; });
+    }
 };
 
 // One document with its collaborators over a fresh data folder.
@@ -47,13 +52,14 @@ struct Fixture
     TestHome home;
     Settings settings;
     ScriptedPrompter prompter;
-    RecordingView view;
+    Announced view;
     MovieList movies;
-    ListDocument doc{movies, settings, prompter, view, home.path()};
+    ListDocument doc{movies, settings, prompter, home.path()};
     QDateTime clock{QDate(2026, 1, 2), QTime(10, 0, 0)};
 
     Fixture()
     {
+        view.watch(doc);
         doc.setClock([this] {
             clock = clock.addSecs(1);
             return clock;
@@ -117,12 +123,14 @@ private slots:
     void saveQuestionBeforeNewList_data();
     void saveQuestionBeforeNewList();
     void failedWriteAsksAndKeepsOldFile();
-    void savingWritesRowsHiddenByFilter();
+    void savingWritesEveryRow();
     void fourSavesKeepThreeBackups();
     void sideFilesWrittenAndDeleted();
     void sideFolderFailureSkipsTheRest();
     void emptyListKeepsItsSideFiles();
     void openReadsTableAndHistory();
+    void openAnnouncesWhatToApply_data();
+    void openAnnouncesWhatToApply();
     void openMissingWithoutBackup_data();
     void openMissingWithoutBackup();
     void openMissingRestoresNewestBackup();
@@ -252,15 +260,16 @@ void TestListDocument::failedWriteAsksAndKeepsOldFile()
     QCOMPARE(readAll(p), before);
 }
 
-void TestListDocument::savingWritesRowsHiddenByFilter()
+void TestListDocument::savingWritesEveryRow()
 {
     Fixture f;
     for (int i = 0; i < 5; ++i)
         f.addMovie(QString("M%1").arg(i), QString("%1").arg(i));
     f.prompter.answerPath(f.path("l"));
     QVERIFY(f.doc.save(ListDocument::SaveMode::Dialog));
-    QVERIFY(f.view.filterOffCount >= 1);
-    QVERIFY(f.view.filterOnCount >= 1);
+    // The save reorders nothing: no reselection is asked for.
+    QCOMPARE(f.view.reselects, 0);
+    QCOMPARE(f.view.saved, QStringList{f.path("l.xls")});
     const auto rows = ListFile::read(f.path("l.xls"));
     QVERIFY(rows);
     QCOMPARE(int(rows->size()), 6);
@@ -370,6 +379,61 @@ void TestListDocument::openReadsTableAndHistory()
     QCOMPARE(f.prompter.asked().first().caption, QFileInfo(a).absolutePath());
 }
 
+void TestListDocument::openAnnouncesWhatToApply_data()
+{
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<bool>("rememberSort");
+    QTest::addColumn<bool>("rememberFilters");
+    QTest::addColumn<QStringList>("signalsSeen");  // in order
+    QTest::addColumn<QString>("sort");             // what opened() asks for
+    const QStringList withMovies{"check", "started", "opened movies", "finished"};
+    QTest::newRow("movies, sort remembered")
+        << QStringList{"Heat", "Alien"} << true << false << withMovies << "2 descending runs";
+    QTest::newRow("movies, sort not remembered")
+        << QStringList{"Heat"} << false << false << withMovies << "0 ascending recorded";
+    QTest::newRow("movies, filters remembered")
+        << QStringList{"Heat"} << false << true << withMovies + QStringList{"reselect"}
+        << "0 ascending recorded";
+    QTest::newRow("no movies") << QStringList{} << true << true
+                               << QStringList{"check", "opened empty", "monitored search"}
+                               << "0 ascending recorded";
+}
+
+void TestListDocument::openAnnouncesWhatToApply()
+{
+    QFETCH(QStringList, titles);
+    QFETCH(bool, rememberSort);
+    QFETCH(bool, rememberFilters);
+    QFETCH(QStringList, signalsSeen);
+    QFETCH(QString, sort);
+    Fixture f;
+    f.settings.rememberSort = rememberSort;
+    f.settings.rememberFilters = rememberFilters;
+    f.settings.sortColumn = 2;
+    f.settings.sort = SortDirection::Descending;
+    const QString p = f.writeList("l.xls", titles);
+    QStringList seen;
+    QString sortAsked;
+    QObject::connect(&f.doc, &ListDocument::fileCheckRequested, &f.doc, [&] { seen << "check"; });
+    QObject::connect(&f.doc, &ListDocument::openingStarted, &f.doc, [&] { seen << "started"; });
+    QObject::connect(&f.doc, &ListDocument::openingFinished, &f.doc, [&] { seen << "finished"; });
+    QObject::connect(&f.doc, &ListDocument::reselectRequested, &f.doc, [&] { seen << "reselect"; });
+    QObject::connect(&f.doc, &ListDocument::monitoredSearchRequested, &f.doc,
+                     [&] { seen << "monitored search"; });
+    QObject::connect(&f.doc, &ListDocument::opened, &f.doc, [&](const OpenedList &list) {
+        seen << (list.hasMovies ? "opened movies" : "opened empty");
+        sortAsked = QString("%1 %2 %3")
+                        .arg(list.sortColumn)
+                        .arg(list.sortDescending ? "descending" : "ascending",
+                             list.sortRuns ? "runs" : "recorded");
+    });
+    f.doc.open(true, p);
+    QCOMPARE(seen, signalsSeen);
+    QCOMPARE(sortAsked, sort);
+    QCOMPARE(f.view.caption, QString("l - Reelkeeper"));
+    QCOMPARE(f.view.controlsEnabled, !titles.isEmpty());
+}
+
 void TestListDocument::openMissingWithoutBackup_data()
 {
     QTest::addColumn<bool>("answerYes");
@@ -400,7 +464,7 @@ void TestListDocument::openMissingWithoutBackup()
     QVERIFY(!f.settings.lists.contains(gone));
     QCOMPARE(f.titles(), QStringList({"Alien"}));
     QCOMPARE(f.doc.currentPath(), a);
-    QCOMPARE(f.view.openListWindowShown, expect == "window" ? 1 : 0);
+    QCOMPARE(f.view.openListWindowRequests, expect == "window" ? 1 : 0);
     QCOMPARE(f.prompter.asked().size(), expect == "dialog" ? 2 : 1);
     QVERIFY(!f.prompter.sawUnexpected());
 }

@@ -2,6 +2,7 @@
 
 #include "app/mainlayout.h"
 #include "app/startup.h"
+#include "app/widgets/listcontroller.h"
 #include "app/widgets/settingswindow.h"
 #include "app/widgets/windowlayout.h"
 #include "app/widgets/widgetprompter.h"
@@ -66,7 +67,7 @@ MainWindow::MainWindow(const QString &settingsPath, const QString &dataFolder,
 
     m_ownPrompter = std::make_unique<WidgetPrompter>(this);
     m_prompter = m_ownPrompter.get();
-    m_document = std::make_unique<ListDocument>(m_movies, m_settings, *m_prompter, *this, dataFolder);
+    makeDocument();
 
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
@@ -200,7 +201,15 @@ Prompter &MainWindow::prompter() const { return *m_prompter; }
 void MainWindow::setPrompter(Prompter *prompter)
 {
     m_prompter = prompter;
-    m_document = std::make_unique<ListDocument>(m_movies, m_settings, *m_prompter, *this, m_dataFolder);
+    makeDocument();
+}
+
+void MainWindow::makeDocument()
+{
+    m_listController.reset();
+    m_document = std::make_unique<ListDocument>(m_movies, m_settings, *m_prompter, m_dataFolder);
+    m_document->setCurrentMovie(this);
+    m_listController = std::make_unique<ListController>(*m_document, *this);
 }
 
 
@@ -656,8 +665,6 @@ int MainWindow::topRow() const
     return r < 0 ? 1 : m_model.tableRow(r);
 }
 
-void MainWindow::filterOff() { m_model.clearFilter(); }
-
 void MainWindow::filterOnAndReselect(const QString &rememberedId, int rememberedTopRow)
 {
     Q_UNUSED(rememberedTopRow);
@@ -727,12 +734,6 @@ void MainWindow::selectRow(int row)
     const int v = m_model.viewRow(row);
     if (v >= 0)
         m_grid->setCurrentIndex(m_model.index(v, 0));
-}
-
-void MainWindow::showAllColumns()
-{
-    for (int c = 1; c < ColumnCount; ++c)
-        m_grid->setColumnHidden(c, false);
 }
 
 void MainWindow::applyColumnHiding()

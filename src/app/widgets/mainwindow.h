@@ -25,6 +25,7 @@ class MovieFileActions;
 class FilterStrip;
 class AddController;
 class WindowLayout;
+class ListController;
 
 // The entries of the "Other..." menu and of the grid's context menu, by name. Entries whose
 // features have not arrived yet stay disabled.
@@ -42,8 +43,8 @@ struct GridMenuActions
 
 // The main window: the grid, the detail panel, the actor sidebar, the toolbar and the "Other..."
 // menu. It shows the document and forwards the user's commands to it; the logic lives in
-// ListDocument and the core.
-class MainWindow : public QMainWindow, public DocumentView, public RetrievalHost
+// ListDocument and the core, and a ListController applies the document's signals here.
+class MainWindow : public QMainWindow, public CurrentMovie, public RetrievalHost
 {
     Q_OBJECT
 public:
@@ -114,7 +115,7 @@ public:
     // Sorts the rows by column; the list file keeps the order.
     void sortRows(int column, bool descending);
 
-    // RetrievalHost (with the members it shares with DocumentView below)
+    // RetrievalHost (with the members it shares with CurrentMovie below)
     imdb::ImdbAccount &account() override { return m_account; }
     void setTopRow(int row) override;
     void scrollToCurrent() override;
@@ -127,26 +128,31 @@ public:
     void setNetworkCommandsEnabled(bool enabled) override;
     void setJobRunning(bool running) override;
 
-    // DocumentView
+    // CurrentMovie and RetrievalHost
     int currentRow() const override;
     int topRow() const override;
-    void filterOff() override;
-    void filterOnAndReselect(const QString &rememberedId, int rememberedTopRow) override;
-    void resetFilterControls() override;
-    void sortAfterLoad(int column, bool descending, bool run) override;
-    void showAllColumns() override;
     void applyColumnHiding() override;
     void enableMovieControls(bool selectFirst) override;
-    void disableMovieControls() override;
     void setNewListEnabled(bool enabled) override;
-    void setSaveEnabled(bool enabled) override;
-    void setCaption(const QString &caption) override;
-    void openingStarted() override;
-    void openingFinished() override;
-    void showOpenListWindow() override;
-    void restartAutoSave() override;
-    void checkFiles() override;
-    void searchMonitoredFolders(bool automatic) override;
+
+    // What the ListController applies when the document announces something.
+    // The filter again over rows that may have moved, with the remembered movie current.
+    void filterOnAndReselect(const QString &rememberedId, int rememberedTopRow);
+    void resetFilterControls();
+    // Sort at load: the sort column and direction; run says whether a sort actually runs
+    // (otherwise they are only recorded).
+    void sortAfterLoad(int column, bool descending, bool run);
+    void disableMovieControls();
+    void setSaveEnabled(bool enabled);
+    void setCaption(const QString &caption);
+    // The "Opening" window around applying a list with movies.
+    void openingStarted();
+    void openingFinished();
+    void showOpenListWindow();
+    void restartAutoSave();
+    // Later subsystems: the check that the movies' files exist and the monitored-folders search.
+    void checkFiles();
+    void searchMonitoredFolders(bool automatic);
 
 signals:
     // Files and folders for the add window's intake (drops, pastes).
@@ -197,6 +203,9 @@ private:
     std::unique_ptr<Prompter> m_ownPrompter;
     Prompter *m_prompter = nullptr;
     std::unique_ptr<ListDocument> m_document;
+    std::unique_ptr<ListController> m_listController;  // after m_document: goes first
+    // Makes the document over m_prompter, with its controller.
+    void makeDocument();
     std::function<void(const QUrl &)> m_openUrl;
 
     GridView *m_grid = nullptr;
