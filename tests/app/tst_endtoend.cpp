@@ -186,32 +186,28 @@ private slots:
     void customColumnNameFollowsTheText();
 
 private:
-    std::unique_ptr<SiteServer> m_server;
-    std::unique_ptr<SiteEnvironment> m_site;
+    LocalSite m_site;
 };
 
 void TestEndToEnd::initTestCase()
 {
-    m_server = std::make_unique<SiteServer>();
-    QVERIFY2(m_server->isRunning(), "the local movie site (tests/fixtures/site/server.py) did not start");
-    m_site = std::make_unique<SiteEnvironment>(m_server->url());
+    QVERIFY2(m_site.start(), "the local movie site (tests/fixtures/site/server.py) did not start");
 }
 
 void TestEndToEnd::cleanupTestCase()
 {
-    m_site.reset();
-    m_server.reset();
+    m_site.stop();
 }
 
 void TestEndToEnd::init()
 {
-    QVERIFY(m_server->reset());
+    QVERIFY(m_site->reset());
 }
 
 // A picture address the site never published, or a failing handler, shows here.
 void TestEndToEnd::cleanup()
 {
-    const QString errors = m_server->errors();
+    const QString errors = m_site->errors();
     QVERIFY2(errors.isEmpty(), qPrintable(errors));
 }
 
@@ -319,7 +315,7 @@ void TestEndToEnd::suspendContinueAndInterrupt()
     QCOMPARE(add->grid()->model()->rowCount(), 6);
 
     // Title pages answer slowly, so the user has time to press.
-    QVERIFY(m_server->configure(QStringLiteral("slow=0.3&slow_path=/title/")));
+    QVERIFY(m_site->configure(QStringLiteral("slow=0.3&slow_path=/title/")));
     RetrievalWindow *progress = p.w().adding()->progressWindow();
     QSignalSpy suspended(&p.job(), &retrieval::RetrievalJob::suspended);
     QVERIFY(userClick(add->addButton()));
@@ -529,7 +525,7 @@ void TestEndToEnd::escapeInAPopupClosesOnlyThePopup()
 // update asks nothing.
 void TestEndToEnd::loginSavedInTheLoginWindowIsKept()
 {
-    QVERIFY(m_server->configure(QStringLiteral("account=user:secret")));
+    QVERIFY(m_site->configure(QStringLiteral("account=user:secret")));
     Settings s;
     s.downloadMyRating = true;
     Program p(s);

@@ -64,27 +64,23 @@ private:
         return runProgram(cliPath(), QStringList{QStringLiteral("add")} + args, out, err);
     }
 
-    std::unique_ptr<SiteServer> m_server;
-    std::unique_ptr<SiteEnvironment> m_site;
+    LocalSite m_site;
     std::unique_ptr<TestHome> m_home;
 };
 
 void TestCliAdd::initTestCase()
 {
-    m_server = std::make_unique<SiteServer>();
-    QVERIFY2(m_server->isRunning(), "the local site server did not start");
-    m_site = std::make_unique<SiteEnvironment>(m_server->url());
+    QVERIFY2(m_site.start(), "the local site server did not start");
 }
 
 void TestCliAdd::cleanupTestCase()
 {
-    m_site.reset();
-    m_server.reset();
+    m_site.stop();
 }
 
 void TestCliAdd::init()
 {
-    QVERIFY(m_server->reset());
+    QVERIFY(m_site->reset());
     m_home = std::make_unique<TestHome>();
 }
 
@@ -126,10 +122,10 @@ void TestCliAdd::addThenDump()
     // Another part of a movie in the list: its file joins it, nothing is downloaded.
     QTemporaryDir more;
     const QString cd3 = make(more, QStringLiteral("Metropolis CD3.avi"), 1500);
-    QVERIFY(m_server->reset());
+    QVERIFY(m_site->reset());
     QCOMPARE(add({list, cd3}, &out, &err), 0);
     QCOMPARE(out, lines({"merged\t9000001\tMetropolis\t1"}));
-    for (const SiteServer::Request &r : m_server->requests())
+    for (const SiteServer::Request &r : m_site->requests())
         QVERIFY2(!r.path.startsWith(QLatin1String("/title/")), qPrintable(r.path));
     rows = dump(list);
     QCOMPARE(rows.size(), 3);

@@ -37,27 +37,23 @@ private slots:
     void usageErrors();
 
 private:
-    std::unique_ptr<SiteServer> m_server;
-    std::unique_ptr<SiteEnvironment> m_site;
+    LocalSite m_site;
     std::unique_ptr<TestHome> m_home;
 };
 
 void TestCliImdb::initTestCase()
 {
-    m_server = std::make_unique<SiteServer>();
-    QVERIFY2(m_server->isRunning(), "the local site server did not start");
-    m_site = std::make_unique<SiteEnvironment>(m_server->url());
+    QVERIFY2(m_site.start(), "the local site server did not start");
 }
 
 void TestCliImdb::cleanupTestCase()
 {
-    m_site.reset();
-    m_server.reset();
+    m_site.stop();
 }
 
 void TestCliImdb::init()
 {
-    QVERIFY(m_server->reset());
+    QVERIFY(m_site->reset());
     m_home = std::make_unique<TestHome>();
 }
 
@@ -175,10 +171,10 @@ void TestCliImdb::nothingFetched()
 {
     QFETCH(QString, failure);
     QFETCH(QStringList, args);
-    QVERIFY(m_server->configure(failure));
+    QVERIFY(m_site->configure(failure));
     const QString why = cli::refusalMismatch(args, QStringLiteral("*"), cli::Usage::NotShown);
     QVERIFY2(why.isEmpty(), qPrintable(why));
-    QCOMPARE(int(m_server->requests().size()), 6);
+    QCOMPARE(int(m_site->requests().size()), 6);
 }
 
 void TestCliImdb::usageErrors_data()
@@ -211,7 +207,7 @@ void TestCliImdb::usageErrors()
     const QString why =
         cli::refusalMismatch(args, reason, usage ? cli::Usage::Shown : cli::Usage::NotShown);
     QVERIFY2(why.isEmpty(), qPrintable(why));
-    QVERIFY(m_server->requests().isEmpty());
+    QVERIFY(m_site->requests().isEmpty());
 }
 
 RK_TEST_CLASS(TestCliImdb);

@@ -126,3 +126,30 @@ public:
         qunsetenv("REELKEEPER_IMDB_LOGIN_URL");
     }
 };
+
+// The local site for one test class: started once (start() in initTestCase), the program's site
+// addresses pointed at it, stopped in cleanupTestCase; `->` reaches the server.
+class LocalSite
+{
+public:
+    bool start()
+    {
+        m_server = std::make_unique<SiteServer>();
+        if (!m_server->isRunning())
+            return false;
+        m_environment = std::make_unique<SiteEnvironment>(m_server->url());
+        return true;
+    }
+    void stop()
+    {
+        m_environment.reset();
+        m_server.reset();
+    }
+    SiteServer *operator->() const { return m_server.get(); }
+    SiteServer &server() const { return *m_server; }
+
+private:
+    std::unique_ptr<SiteServer> m_server;
+    std::unique_ptr<SiteEnvironment> m_environment;
+};
+

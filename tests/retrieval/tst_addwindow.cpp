@@ -153,32 +153,28 @@ private slots:
     void rightKeyHeldKeepsTheRow();
 
 private:
-    std::unique_ptr<SiteServer> m_server;
-    std::unique_ptr<SiteEnvironment> m_site;
+    LocalSite m_site;
 };
 
 void TestAddWindow::initTestCase()
 {
-    m_server = std::make_unique<SiteServer>();
-    QVERIFY2(m_server->isRunning(), "the local site server did not start");
-    m_site = std::make_unique<SiteEnvironment>(m_server->url());
+    QVERIFY2(m_site.start(), "the local site server did not start");
 }
 
 void TestAddWindow::cleanupTestCase()
 {
-    m_site.reset();
-    m_server.reset();
+    m_site.stop();
 }
 
 void TestAddWindow::init()
 {
-    QVERIFY(m_server->reset());
+    QVERIFY(m_site->reset());
 }
 
 // A picture address the site never published, or a failing handler, shows here.
 void TestAddWindow::cleanup()
 {
-    const QString errors = m_server->errors();
+    const QString errors = m_site->errors();
     QVERIFY2(errors.isEmpty(), qPrintable(errors));
 }
 
@@ -379,7 +375,7 @@ void TestAddWindow::failedTitlePageLeavesNoRow()
     QVERIFY(win.openList({"1234567|Zorro"}));
     QVERIFY(win.showWindow());
     QVERIFY(win.searchFolder(tree.root()));
-    QVERIFY(m_server->configure(QStringLiteral("empty_title=1")));
+    QVERIFY(m_site->configure(QStringLiteral("empty_title=1")));
     // Every title page comes empty: each movie is asked about once and ignored.
     for (int i = 0; i < 3; ++i)
         win.prompter.answer(Prompter::Answer::Ignore);
@@ -604,7 +600,7 @@ void TestAddWindow::loginBeforeUpdate()
     for (int r = 1; r <= t.movieCount(); ++r)
         QCOMPARE(t.cell(ColMyRating, r), QStringLiteral("9"));
     int logins = 0;
-    for (const SiteServer::Request &r : m_server->requests())
+    for (const SiteServer::Request &r : m_site->requests())
         logins += r.method == QLatin1String("POST");
     QCOMPARE(logins, 2);
     QVERIFY(win.host.mainWindowEnabled);

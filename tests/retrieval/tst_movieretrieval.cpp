@@ -108,26 +108,22 @@ private slots:
     void updatingMarkedRows();
 
 private:
-    std::unique_ptr<SiteServer> m_server;
-    std::unique_ptr<SiteEnvironment> m_site;
+    LocalSite m_site;
 };
 
 void TestMovieRetrieval::initTestCase()
 {
-    m_server = std::make_unique<SiteServer>();
-    QVERIFY2(m_server->isRunning(), "the local site server did not start");
-    m_site = std::make_unique<SiteEnvironment>(m_server->url());
+    QVERIFY2(m_site.start(), "the local site server did not start");
 }
 
 void TestMovieRetrieval::cleanupTestCase()
 {
-    m_site.reset();
-    m_server.reset();
+    m_site.stop();
 }
 
 void TestMovieRetrieval::init()
 {
-    QVERIFY(m_server->reset());
+    QVERIFY(m_site->reset());
 }
 
 void TestMovieRetrieval::addingRows_data()
@@ -177,9 +173,9 @@ void TestMovieRetrieval::addingRows()
     Steps s;
     s.listHolds(inList);
     QVERIFY(s.searched(files));
-    QVERIFY(m_server->reset());
+    QVERIFY(m_site->reset());
     if (!failingId.isEmpty()) {
-        QVERIFY(m_server->configure(QStringLiteral("fail500=1000&fail_path=/title/tt%1/").arg(failingId)));
+        QVERIFY(m_site->configure(QStringLiteral("fail500=1000&fail_path=/title/tt%1/").arg(failingId)));
         s.prompter.answer(Prompter::Answer::Ignore);
     }
 
@@ -206,7 +202,7 @@ void TestMovieRetrieval::addingRows()
     QCOMPARE(got, results);
     QCOMPARE(used, consumed);
     QCOMPARE(s.movies(), movies);
-    QCOMPARE(titleRequests(*m_server), titlePages);
+    QCOMPARE(titleRequests(m_site.server()), titlePages);
     QVERIFY(s.batch.isEmpty());
 }
 
@@ -240,7 +236,7 @@ void TestMovieRetrieval::updatingMarkedRows()
     Steps s;
     s.listHolds({"9900011|D", "9900012|C", "9900013|B", "9900014|A"}, marked);
     if (!failingId.isEmpty()) {
-        QVERIFY(m_server->configure(QStringLiteral("fail500=1000&fail_path=/title/tt%1/").arg(failingId)));
+        QVERIFY(m_site->configure(QStringLiteral("fail500=1000&fail_path=/title/tt%1/").arg(failingId)));
         s.prompter.answer(Prompter::Answer::Ignore);
     }
     ImdbConnection connection(s.host.settings().sites.effective(), s.prompter);

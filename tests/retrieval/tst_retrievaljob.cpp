@@ -134,26 +134,22 @@ private slots:
     void userInterfaceTurnsDuringLongJob();
 
 private:
-    std::unique_ptr<SiteServer> m_server;
-    std::unique_ptr<SiteEnvironment> m_site;
+    LocalSite m_site;
 };
 
 void TestRetrievalJob::initTestCase()
 {
-    m_server = std::make_unique<SiteServer>();
-    QVERIFY2(m_server->isRunning(), "the local site server did not start");
-    m_site = std::make_unique<SiteEnvironment>(m_server->url());
+    QVERIFY2(m_site.start(), "the local site server did not start");
 }
 
 void TestRetrievalJob::cleanupTestCase()
 {
-    m_site.reset();
-    m_server.reset();
+    m_site.stop();
 }
 
 void TestRetrievalJob::init()
 {
-    QVERIFY(m_server->reset());
+    QVERIFY(m_site->reset());
 }
 
 void TestRetrievalJob::adding_data()
@@ -195,11 +191,11 @@ void TestRetrievalJob::adding()
     f.listHolds(inList);
     const QString folder = f.files(files);
     QCOMPARE(f.batch.intake({folder}, {}, {}, false), AddBatch::IntakeResult::Search);
-    QVERIFY(m_server->reset());
+    QVERIFY(m_site->reset());
     QVERIFY(f.searchAndAdd());
 
     QCOMPARE(f.movies(), movies);
-    QCOMPARE(titleRequests(*m_server), titlePages);
+    QCOMPARE(titleRequests(m_site.server()), titlePages);
     QVERIFY(f.batch.isEmpty());
     QVERIFY(f.host.document().isModified());
     QVERIFY(f.prompter.asked().isEmpty());
@@ -241,7 +237,7 @@ void TestRetrievalJob::titlePageFailure()
     Fixture f;
     const QString folder = f.files({"Sample Movie 007.avi", "Sample Movie 008.avi", "Sample Movie 009.avi"});
     QCOMPARE(f.batch.intake({folder}, {}, {}, false), AddBatch::IntakeResult::Search);
-    QVERIFY(m_server->configure(QStringLiteral("fail500=1000&fail_path=/title/tt9900008/")));
+    QVERIFY(m_site->configure(QStringLiteral("fail500=1000&fail_path=/title/tt9900008/")));
     f.prompter.answer(Prompter::Answer(answer));
     QVERIFY(f.searchAndAdd());
 
@@ -297,7 +293,7 @@ void TestRetrievalJob::updating()
     for (int r : marked)
         f.host.movies().editRow(r, [r](MovieTable &t) { t.setMarked(r, true); });
     if (!failing.isEmpty()) {
-        QVERIFY(m_server->configure(QStringLiteral("fail500=1000&fail_path=/title/tt%1/").arg(failing)));
+        QVERIFY(m_site->configure(QStringLiteral("fail500=1000&fail_path=/title/tt%1/").arg(failing)));
         f.prompter.answer(Prompter::Answer::Ignore);
     }
 
@@ -310,7 +306,7 @@ void TestRetrievalJob::updating()
     QVERIFY(f.run(request));
 
     QStringList asked;
-    for (const QString &p : titleRequests(*m_server))
+    for (const QString &p : titleRequests(m_site.server()))
         if (!asked.contains(p))
             asked << p;
     QCOMPARE(asked, requests);
@@ -369,7 +365,7 @@ void TestRetrievalJob::userInterfaceTurnsDuringLongJob()
     QCOMPARE(f.batch.count(), Count);
 
     // One title page answers after a second; the timer counts the loop's turns meanwhile.
-    QVERIFY(m_server->configure(QStringLiteral("slow=1&slow_path=/title/tt%1/").arg(sampleId(100))));
+    QVERIFY(m_site->configure(QStringLiteral("slow=1&slow_path=/title/tt%1/").arg(sampleId(100))));
     int ticks = 0;
     QTimer timer;
     timer.setInterval(10);

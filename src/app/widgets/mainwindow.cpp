@@ -250,14 +250,24 @@ void MainWindow::buildToolbar()
         m_toolbar[i]->setEnabled(false);
 }
 
+namespace {
+
+// A menu entry, disabled until its feature enables it, found by its object name.
+QAction *addMenuEntry(QMenu *menu, const QString &caption, const char *name)
+{
+    QAction *a = menu->addAction(caption);
+    a->setObjectName(QLatin1String(name));
+    a->setEnabled(false);
+    return a;
+}
+
+} // namespace
+
 void MainWindow::buildOtherMenu()
 {
     m_otherMenu = new QMenu(this);
     auto entry = [this](const QString &caption, const char *name) {
-        QAction *a = m_otherMenu->addAction(caption);
-        a->setObjectName(QLatin1String(name));
-        a->setEnabled(false);
-        return a;
+        return addMenuEntry(m_otherMenu, caption, name);
     };
     OtherMenuActions &o = m_otherActions;
     o.save = entry(QStringLiteral("&Save"), "saveAction");
@@ -283,10 +293,7 @@ void MainWindow::buildGridMenu()
 {
     m_gridMenu = new QMenu(this);
     auto entry = [this](const QString &caption, const char *name) {
-        QAction *a = m_gridMenu->addAction(caption);
-        a->setObjectName(QLatin1String(name));
-        a->setEnabled(false);
-        return a;
+        return addMenuEntry(m_gridMenu, caption, name);
     };
     GridMenuActions &g = m_gridActions;
     g.copy = entry(QStringLiteral("&Copy"), "copyAction");

@@ -58,15 +58,35 @@ class GridTable;
 
 GridTable *tableOf(GridView *view);
 
+// What a cell and a column header have in common: a leaf of the grid's table, with no object
+// of its own.
+class GridPart : public QAccessibleInterface
+{
+public:
+    explicit GridPart(GridView *view) : m_view(view) {}
+
+    GridView *view() const { return m_view; }
+
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return m_view ? m_view->window()->windowHandle() : nullptr; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(m_view.data()); }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+
+protected:
+    QPointer<GridView> m_view;
+};
+
 // A movie cell: a row of the grid and a model column.
-class GridCell : public QAccessibleInterface,
+class GridCell : public GridPart,
                  public QAccessibleTableCellInterface,
                  public QAccessibleActionInterface
 {
 public:
-    GridCell(GridView *view, int row, int column) : m_view(view), m_row(row), m_column(column) {}
+    GridCell(GridView *view, int row, int column) : GridPart(view), m_row(row), m_column(column) {}
 
-    GridView *view() const { return m_view; }
     int row() const { return m_row; }
     int column() const { return m_column; }
     QModelIndex index() const { return m_view ? m_view->model()->index(m_row, m_column) : QModelIndex(); }
@@ -75,13 +95,6 @@ public:
     {
         return m_view && m_row < m_view->model()->rowCount() && shownIndex(m_view, m_column) >= 0;
     }
-    QObject *object() const override { return nullptr; }
-    QWindow *window() const override { return m_view ? m_view->window()->windowHandle() : nullptr; }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(m_view.data()); }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
     QAccessible::Role role() const override { return QAccessible::Cell; }
     void setText(QAccessible::Text, const QString &) override {}
 
@@ -172,28 +185,19 @@ public:
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
 
 private:
-    QPointer<GridView> m_view;
     int m_row;
     int m_column;
 };
 
 // A column header: its press does what a click on it does (the window sorts by the column).
-class GridHeaderCell : public QAccessibleInterface, public QAccessibleActionInterface
+class GridHeaderCell : public GridPart, public QAccessibleActionInterface
 {
 public:
-    GridHeaderCell(GridView *view, int column) : m_view(view), m_column(column) {}
+    GridHeaderCell(GridView *view, int column) : GridPart(view), m_column(column) {}
 
     int column() const { return m_column; }
-    GridView *view() const { return m_view; }
 
     bool isValid() const override { return m_view && shownIndex(m_view, m_column) >= 0; }
-    QObject *object() const override { return nullptr; }
-    QWindow *window() const override { return m_view ? m_view->window()->windowHandle() : nullptr; }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(m_view.data()); }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
     QAccessible::Role role() const override { return QAccessible::ColumnHeader; }
     void setText(QAccessible::Text, const QString &) override {}
 
@@ -263,7 +267,6 @@ public:
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
 
 private:
-    QPointer<GridView> m_view;
     int m_column;
 };
 
