@@ -480,3 +480,12 @@ QVector<int> FilterEngine::shownRows(const MovieTable &table, const FilterState 
 {
     return FilterEngine(state, today).shownRows(table);
 }
+
+int FilterEngine::reselectedRow(const MovieTable &table, const QString &rememberedId,
+                                const std::function<bool(int)> &isShown)
+{
+    if (rememberedId.isEmpty())
+        return 0;
+    const int row = table.findById(rememberedId);
+    return row > 0 && (!isShown || isShown(row)) ? row : 0;
+}

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
 #include <optional>
 
 namespace FilterRanges {
@@ -154,6 +155,10 @@ public:
                        const QDate &today);
     static QVector<int> shownRows(const MovieTable &table, const FilterState &state,
                                   const QDate &today);
+    // After the filter is switched on again: the row of the remembered movie (by its IMDb id)
+    // when isShown says the filter shows it (no isShown: every row is shown), else 0.
+    static int reselectedRow(const MovieTable &table, const QString &rememberedId,
+                             const std::function<bool(int)> &isShown = {});
 
 private:
     // A text searched for ignoring case, folded once.

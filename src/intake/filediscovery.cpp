@@ -525,18 +525,12 @@ void FileDiscovery::addSingleFile(const QString &path, const QString &filter, co
 void FileDiscovery::recordAlreadyListed(const QString &name, const QString &movieTitle,
                                         const QString &path)
 {
-    ++m_found.presentCount;
-    if (m_found.anyPending())
-        return;
-    m_found.skipped.append({name, false, movieTitle, path});
+    m_found.recordSkipped({name, false, movieTitle, path});
 }
 
 void FileDiscovery::recordIgnored(const QString &name, const QString &path)
 {
-    ++m_found.ignoredCount;
-    if (m_found.anyPending())
-        return;
-    m_found.skipped.append({name, true, QString(), path});
+    m_found.recordSkipped({name, true, QString(), path});
 }
 
 // =============================================================================================

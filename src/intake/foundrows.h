@@ -93,6 +93,16 @@ public:
     bool anyPending() const { return std::any_of(m_rows.begin(), m_rows.end(), isPending); }
     int markedRowCount() const { return int(std::count_if(m_rows.begin(), m_rows.end(), isMarked)); }
 
+    // A file the intake passed over. It is counted always, and listed for the skipped-files
+    // window only while no found row waits for its search (otherwise the batch's rows are what
+    // the user looks at).
+    void recordSkipped(SkippedFile file)
+    {
+        ++(file.ignored ? ignoredCount : presentCount);
+        if (!anyPending())
+            skipped.append(std::move(file));
+    }
+
     int ignoredCount = 0;  // files skipped as ignored
     int presentCount = 0;  // files skipped as already in the list
     bool searched = false;

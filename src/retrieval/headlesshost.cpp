@@ -1,7 +1,6 @@
 #include "headlesshost.h"
 
-#include "retrieval/jobend.h"
-
+#include "browse/filterengine.h"
 #include "browse/sorting.h"
 
 HeadlessHost::HeadlessHost(Prompter &prompter, const Settings &settings, const QString &dataFolder)
@@ -10,14 +9,10 @@ HeadlessHost::HeadlessHost(Prompter &prompter, const Settings &settings, const Q
     m_document = std::make_unique<ListDocument>(m_movies, m_settings, m_prompter, dataFolder);
     m_document->setCurrentMovie(this);
     ListDocument *document = m_document.get();
-    QObject::connect(document, &ListDocument::cleared, document, [this] {
-        newListEnabled = false;
-        disableMovieControls();
-    });
+    QObject::connect(document, &ListDocument::cleared, document, [this] { disableMovieControls(); });
     QObject::connect(document, &ListDocument::opened, document, [this](const OpenedList &list) {
         if (!list.hasMovies)
             return;
-        newListEnabled = true;
         sortAfterLoad(list.sortColumn, list.sortDescending, list.sortRuns);
         enableMovieControls(false);
     });
@@ -52,6 +47,19 @@ void HeadlessHost::enableMovieControls(bool selectFirst)
         m_current = 1;
 }
 
+CommandState HeadlessHost::commands() const
+{
+    ListState state;
+    state.movieCount = table().movieCount();
+    state.shownCount = movieControlsEnabled ? state.movieCount : 0;
+    state.markedCount = table().markedCount();
+    state.modified = m_document->isModified();
+    state.jobRunning = jobRunning;
+    state.ignoredNonexistentListed = !m_document->sideList(SideFiles::IgnoredNonexistent).isEmpty();
+    state.monitoredFoldersListed = !m_document->sideList(SideFiles::MonitoredFolders).isEmpty();
+    return CommandState::of(state);
+}
+
 void HeadlessHost::filterOnAndReselect(const QString &rememberedId, int rememberedTopRow)
 {
     if (table().movieCount() == 0) {
@@ -61,7 +69,7 @@ void HeadlessHost::filterOnAndReselect(const QString &rememberedId, int remember
     }
     enableMovieControls(false);
     // Without a filter every row is shown.
-    const int row = retrieval::JobEnd::reselectedRow(table(), rememberedId);
+    const int row = FilterEngine::reselectedRow(table(), rememberedId);
     if (row > 0)
         m_current = row;
     m_top = rememberedTopRow;

@@ -3,6 +3,8 @@
 #include "imdb/imdbaccount.h"
 #include "retrieval/retrievalhost.h"
 
+#include "browse/commandstate.h"
+
 #include "model/movielist.h"
 #include "model/listdocument.h"
 #include "model/settings.h"
@@ -38,10 +40,10 @@ public:
     void setMainWindowEnabled(bool enabled) override { mainWindowEnabled = enabled; }
     void restoreIfMinimised() override {}
     void minimiseApplication() override {}
-    void setAddEnabled(bool enabled) override { addEnabled = enabled; }
-    void setNetworkCommandsEnabled(bool enabled) override { networkCommandsEnabled = enabled; }
-    void setNewListEnabled(bool enabled) override { newListEnabled = enabled; }
     void setJobRunning(bool running) override { jobRunning = running; }
+
+    // The commands a main window would offer now (without a filter every movie is shown).
+    CommandState commands() const;
 
     // The reactions to the document's signals.
     void disableMovieControls() { movieControlsEnabled = false; }
@@ -50,9 +52,6 @@ public:
     void sortAfterLoad(int column, bool descending, bool run);
 
     bool mainWindowEnabled = true;
-    bool addEnabled = true;
-    bool networkCommandsEnabled = false;
-    bool newListEnabled = false;
     bool movieControlsEnabled = false;
     bool jobRunning = false;
 

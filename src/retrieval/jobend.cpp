@@ -41,9 +41,6 @@ JobEnd::Next JobEnd::run(const Job &job)
             m_windows->setAddWindowEnabled(true);
         }
     }
-    m_host.setAddEnabled(true);
-    if (m_host.document().table().movieCount() > 0)
-        m_host.setNetworkCommandsEnabled(true);
     if (m_windows && !request.closeAfterwards)
         m_windows->addWindowAfterJob(request);
     // A rejected login that the user wants to retry: the same job again, asking for the password.
@@ -103,16 +100,6 @@ void JobEnd::settleList(const Job &job)
     else
         m_host.setTopRow(job.topRowAtStart);
     m_host.enableMovieControls(false);
-    m_host.setNewListEnabled(true);
-}
-
-int JobEnd::reselectedRow(const MovieTable &table, const QString &rememberedId,
-                          const std::function<bool(int)> &isShown)
-{
-    if (rememberedId.isEmpty())
-        return 0;
-    const int row = table.findById(rememberedId);
-    return row > 0 && (!isShown || isShown(row)) ? row : 0;
 }
 
 } // namespace retrieval

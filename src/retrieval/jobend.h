@@ -5,10 +5,7 @@
 #include <QPointer>
 #include <QString>
 
-#include <functional>
-
 class AddBatch;
-class MovieTable;
 class RetrievalHost;
 
 namespace retrieval {
@@ -38,12 +35,6 @@ public:
     JobEnd(RetrievalHost &host, JobWindows *windows, AddBatch *batch);
 
     Next run(const Job &job);
-
-    // The filter back on after an operation that turned it off: the row of the remembered movie
-    // when the filter shows it (isShown of its table row; none: every row is shown), otherwise 0
-    // (the current row stays as it is). The grid's part of ListDocument::reselectRemembered.
-    static int reselectedRow(const MovieTable &table, const QString &rememberedId,
-                             const std::function<bool(int)> &isShown = {});
 
 private:
     // Adding or updating: marks, sort, filter, current and top row.

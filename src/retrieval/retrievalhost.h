@@ -47,13 +47,7 @@ public:
     // When the main window is minimised: flash it and bring it back.
     virtual void restoreIfMinimised() = 0;
     virtual void minimiseApplication() = 0;
-    virtual void setAddEnabled(bool enabled) = 0;  // the "&Add" button
-    // The commands that use the site, all together: "&Update", "Se&nd my rating", "Change the
-    // &title", "Change the &original title", "Rename &files", "Change the &location of files"
-    // (both menus) and the grid menu's "&Paste".
-    virtual void setNetworkCommandsEnabled(bool enabled) = 0;
-    virtual void setNewListEnabled(bool enabled) = 0;
-    // A job started or ended: while one runs, drops and pastes start no intake and the list is
-    // not saved automatically.
+    // A job started or ended: while one runs, drops and pastes start no intake, the list is not
+    // saved automatically, and the commands that start jobs are off (CommandState).
     virtual void setJobRunning(bool running) = 0;
 };

@@ -354,11 +354,11 @@ void TestAccessibility::gridFollowsColumnsShownLater()
             modal->close();
             return;
         }
-        w->checkBox("Original title")->click();
+        w->checkBox("originalTitleCheck")->click();
         countShown = table->columnCount();
         secondShown = table->columnDescription(1);
         genreCell = table->cellAt(0, 2)->text(QAccessible::Name);
-        w->checkBox("Original title")->click();
+        w->checkBox("originalTitleCheck")->click();
         countHidden = table->columnCount();
         secondHidden = table->columnDescription(1);
         w->accept();

@@ -435,7 +435,7 @@ void TestEndToEnd::settingsWindowChangesTheGrid()
             modal->close();
             return;
         }
-        ModalAnswerer::press(settings->checkBox(QStringLiteral("Original title")));
+        ModalAnswerer::press(settings->checkBox("originalTitleCheck"));
         ModalAnswerer::press(ModalAnswerer::button(settings, QStringLiteral("OK")));
     }});
     QVERIFY(userClick(p.w().settingsButton()));
@@ -588,13 +588,8 @@ void TestEndToEnd::gridMenuRemoveAndDeleteFollowsOtherMenu()
     const QString list = writeList(p.home.file("menus.xls"), {"9000001|Metropolis"});
     // Before a list with movies is open, and after.
     QMenu *grid = p.w().gridMenu();
-    QAction *gridEntry = nullptr, *otherEntry = nullptr;
-    for (QAction *a : grid->actions())
-        if (a->text() == QLatin1String("Remove and &delete files"))
-            gridEntry = a;
-    for (QAction *a : p.w().otherMenu()->actions())
-        if (a->text() == QLatin1String("Remove and &delete files"))
-            otherEntry = a;
+    QAction *gridEntry = grid->findChild<QAction *>("gridRemoveAndDeleteFilesAction");
+    QAction *otherEntry = p.w().otherMenu()->findChild<QAction *>("removeAndDeleteFilesAction");
     QVERIFY(gridEntry && otherEntry);
     for (int step = 0; step < 2; ++step) {
         if (step == 1) {

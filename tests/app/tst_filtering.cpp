@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -115,14 +116,32 @@ void TestFiltering::filterKeepsCurrentMovie()
 void TestFiltering::nothingPassesEmptiesThePanel()
 {
     Window win;
-    win.w->filterStrip()->titleEdit()->setText("no such movie");
+    MainWindow &w = *win.w;
+    win.grid->setMarked(1, true);
+    w.document().setModified(true);
+    QVERIFY(w.removeButton()->isEnabled());
+    QVERIFY(w.updateButton()->isEnabled());
+
+    w.filterStrip()->titleEdit()->setText("no such movie");
     QCOMPARE(win.grid->model()->rowCount(), 0);
     QVERIFY(!win.grid->isEnabled());
-    QVERIFY(win.w->detailPanel()->titleLabel()->text().isEmpty());
-    win.w->filterStrip()->titleEdit()->setText("heat");
+    QVERIFY(w.detailPanel()->titleLabel()->text().isEmpty());
+    // Nothing shown: no command acts on a movie, but the modified list can still be saved and
+    // a new one started.
+    QVERIFY(!w.removeButton()->isEnabled());
+    QVERIFY(!w.updateButton()->isEnabled());
+    QVERIFY(!w.otherActions().removeAndDeleteFiles->isEnabled());
+    QVERIFY(!w.detailPanel()->playButton()->isEnabled());
+    QVERIFY(w.otherActions().save->isEnabled());
+    QVERIFY(w.newListButton()->isEnabled());
+
+    w.filterStrip()->titleEdit()->setText("heat");
     QVERIFY(win.grid->isEnabled());
     QCOMPARE(win.current(), QString("Heat"));
-    QCOMPARE(win.w->detailPanel()->titleLabel()->text(), QString("Heat"));
+    QCOMPARE(w.detailPanel()->titleLabel()->text(), QString("Heat"));
+    QVERIFY(w.removeButton()->isEnabled());  // the marked row is still marked
+    QVERIFY(w.updateButton()->isEnabled());
+    QVERIFY(w.detailPanel()->playButton()->isEnabled());
 }
 
 void TestFiltering::headerClickSortsAndReverses()

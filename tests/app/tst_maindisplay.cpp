@@ -392,7 +392,7 @@ void TestMainDisplay::settingsShowColumnsAtOnce()
             modal->close();
             return;
         }
-        for (const char *box : {"Original title", "Display", "Original title"}) {
+        for (const char *box : {"originalTitleCheck", "myRatingCheck", "originalTitleCheck"}) {
             w->checkBox(box)->click();
             seen << Seen{!grid->isColumnHidden(ColOriginalTitle), !grid->isColumnHidden(ColMyRating),
                          win.w->width()};
@@ -429,8 +429,8 @@ void TestMainDisplay::settingsHeadersAndFilesDisplay()
         w->customNameField(0)->setFocus();
         w->customNameField(0)->selectAll();
         QTest::keyClicks(w->customNameField(0), "Shelf");
-        w->checkBox("With size")->click();
-        w->checkBox("with date")->click();
+        w->checkBox("showSizeCheck")->click();
+        w->checkBox("seenWithDateCheck")->click();
         w->autoSaveSpin()->setValue(12);
         w->accept();
     }});
@@ -486,19 +486,19 @@ void TestMainDisplay::settingsCloseReportsThresholdsAndOrder()
     QObject::connect(&w, &SettingsWindow::filesOrderChanged, [&] { ++order; });
     w.hdMovieSpin()->setValue(1500);
     QCOMPARE(hd, 0);  // only when the window closes
-    w.radio("Sort from the smallest")->click();
+    w.radio("sortingFilesRadio0")->click();
     w.accept();
     QCOMPARE(hd, 1);
     QCOMPARE(order, 1);
     QCOMPARE(s.hdMovieMin, 1500);
     QCOMPARE(s.sortingFiles, FilesOrder::SmallestFirst);
     // Ticking "Remove movie after last" also selects "Automatically remove".
-    w.checkBox("Remove movie after last")->click();
-    QVERIFY(w.radio("Automatically remove")->isChecked());
+    w.checkBox("removeMovieAfterLastCheck")->click();
+    QVERIFY(w.radio("missingFilesRadio2")->isChecked());
     QCOMPARE(s.ifDoesntExist, MissingFiles::RemoveWithMovie);
-    w.radio("Ask")->click();
+    w.radio("missingFilesRadio1")->click();
     QCOMPARE(s.ifDoesntExist, MissingFiles::Ask);
-    QVERIFY(!w.checkBox("Remove movie after last")->isChecked());
+    QVERIFY(!w.checkBox("removeMovieAfterLastCheck")->isChecked());
 }
 
 void TestMainDisplay::filterFieldsShowTheirValues_data()

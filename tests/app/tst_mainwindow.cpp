@@ -234,14 +234,8 @@ void TestMainWindow::otherMenuEntries()
 {
     TestHome home;
     Window win(home, Settings());
-    const auto entry = [&win](const QString &text) -> QAction * {
-        for (QAction *a : win.w->otherMenu()->actions())
-            if (a->text() == text)
-                return a;
-        return nullptr;
-    };
-    QAction *save = entry("&Save");
-    QAction *backups = entry("&Backups");
+    QAction *save = win.w->otherMenu()->findChild<QAction *>("saveAction");
+    QAction *backups = win.w->otherMenu()->findChild<QAction *>("backupsAction");
     QVERIFY(save);
     QVERIFY(backups);
     QVERIFY(!save->isEnabled());  // nothing to save yet

@@ -419,14 +419,18 @@ void TestMovieFiles::removeMovies()
     int removedSignals = 0;
     int movieCountAtSignal = -1;
     bool filterOnAtSignal = true;
-    const int removed = MovieFiles::removeMovies(list.document, list.prompter, current, deleteFiles, [&] {
-        ++removedSignals;
+    // The grid hears of the removal once, while the filter is still off.
+    // (Removing every row then clears the list: a second reset.)
+    QObject::connect(&list.movies, &MovieList::wasReset, &list.movies, [&] {
+        if (removedSignals++ > 0)
+            return;
         movieCountAtSignal = list.table().movieCount();
         filterOnAtSignal = list.view.filterOn;
     });
+    const int removed = MovieFiles::removeMovies(list.document, list.prompter, current, deleteFiles);
 
     QCOMPARE(removed, 5 - int(remainingIds.size()));
-    QCOMPARE(removedSignals, 1);
+    QCOMPARE(removedSignals, remainingIds.isEmpty() ? 2 : 1);
     QCOMPARE(movieCountAtSignal, int(remainingIds.size()));
     QStringList ids;
     for (int r = 1; r <= list.table().movieCount(); ++r)

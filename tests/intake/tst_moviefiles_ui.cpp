@@ -1,5 +1,6 @@
 #include "app/widgets/mainwindow.h"
 #include "browse/widgets/detailpanel.h"
+#include "browse/widgets/filterstrip.h"
 #include "browse/widgets/gridview.h"
 #include "common/scriptedprompter.h"
 #include "common/testenv.h"
@@ -15,6 +16,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -79,13 +81,7 @@ struct Window
     QComboBox *box() const { return w->detailPanel()->files(); }
     QPushButton *play() const { return w->detailPanel()->playButton(); }
     QPushButton *remove() const { return w->removeButton(); }
-    QAction *menuEntry(const QString &text) const
-    {
-        for (QAction *a : w->otherMenu()->actions())
-            if (a->text() == text)
-                return a;
-        return nullptr;
-    }
+    QAction *removeAndDelete() const { return w->otherActions().removeAndDeleteFiles; }
     void select(int row) { w->selectRow(row); }
     void mark(const QList<int> &rows)
     {
@@ -128,18 +124,19 @@ void TestMovieFilesUi::controlsFollowTheWindow()
     Window win({{"/m/a (1)|"}, {""}});
     QVERIFY(win.play()->isEnabled());
     QVERIFY(win.w->detailPanel()->addFileButton()->isEnabled());
-    QVERIFY(win.menuEntry("Remove and &delete files")->isEnabled());
+    QVERIFY(win.removeAndDelete()->isEnabled());
     QVERIFY(!win.remove()->isEnabled());  // nothing marked
     QCOMPARE(win.remove()->toolTip(), QString("Deletes the selected films"));
 
     win.mark({2});
-    win.w->enableMovieControls(false);
     QVERIFY(win.remove()->isEnabled());
 
-    win.w->disableMovieControls();
+    // A filter that shows no movie leaves nothing for them to act on.
+    win.w->filterStrip()->setFilteringEnabled(true);  // as at the end of start-up
+    win.w->filterStrip()->titleEdit()->setText("no such movie");
     QVERIFY(!win.play()->isEnabled());
     QVERIFY(!win.w->detailPanel()->addFileButton()->isEnabled());
-    QVERIFY(!win.menuEntry("Remove and &delete files")->isEnabled());
+    QVERIFY(!win.removeAndDelete()->isEnabled());
     QVERIFY(!win.remove()->isEnabled());
 }
 
@@ -266,11 +263,8 @@ void TestMovieFilesUi::removeThreeMarkedRows()
 {
     Window win({{"/m/1.avi (1)|"}, {"/m/2.avi (1)|"}, {"/m/3.avi (1)|"}, {"/m/4.avi (1)|"}, {"/m/5.avi (1)|"}});
     win.w->document().sideList(SideFiles::IgnoredNonexistent) = {"/m/3.avi"};
-    QAction *ignored = win.menuEntry("&Ignored nonexistent");
-    ignored->setEnabled(true);  // as the ignore-list feature does while its list has entries
     win.select(4);
     win.mark({2, 3, 5});
-    win.w->enableMovieControls(false);
     QVERIFY(win.remove()->isEnabled());
 
     win.remove()->click();
@@ -280,7 +274,6 @@ void TestMovieFilesUi::removeThreeMarkedRows()
     QCOMPARE(win.table().cell(ColFiles, 2), QString("/m/4.avi (1)|"));
     QCOMPARE(win.table().markedCount(), 0);
     QVERIFY(win.w->document().sideList(SideFiles::IgnoredNonexistent).isEmpty());
-    QVERIFY(!ignored->isEnabled());
     QVERIFY(!win.remove()->isEnabled());
     QVERIFY(win.w->document().isModified());
     QVERIFY(win.prompter.asked().isEmpty());
@@ -305,7 +298,7 @@ void TestMovieFilesUi::removeAndDeleteFiles()
     Window win({{item(a, 5) + '|' + item(tree.path("Disc/BDMV"), 5) + '|'}, {item(b, 5) + '|'}});
     win.select(1);
     yes ? win.prompter.answerYes() : win.prompter.answerNo();
-    QAction *entry = win.menuEntry("Remove and &delete files");
+    QAction *entry = win.removeAndDelete();
     QVERIFY(entry->isEnabled());
     entry->trigger();
 

@@ -258,7 +258,8 @@ void TestAddWindow::folderOfPartsAndDisc()
     QVERIFY(QFile::exists(win.home.file("pictures/actors/9200004.jpg")));
     QCOMPARE(win.host.currentRow(), 2);  // the movie added last, after sorting
     QVERIFY(win.host.document().isModified());
-    QVERIFY(win.host.networkCommandsEnabled);
+    QVERIFY(win.host.commands().isEnabled(Command::Update));  // the job is over
+    QVERIFY(win.host.commands().isEnabled(Command::NewList));
     QVERIFY(win.prompter.asked().isEmpty());
 }
 

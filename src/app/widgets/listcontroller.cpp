@@ -11,18 +11,14 @@ ListController::ListController(ListDocument &document, MainWindow &window)
     connect(&document, &ListDocument::captionChanged, this,
             [w](const QString &caption) { w->setCaption(caption); });
     connect(&document, &ListDocument::modifiedChanged, this,
-            [w](bool modified) { w->setSaveEnabled(modified); });
-    connect(&document, &ListDocument::cleared, this, [w] {
-        w->setNewListEnabled(false);
-        w->disableMovieControls();
-    });
+            [w] { w->updateCommands(); });
+    connect(&document, &ListDocument::cleared, this, [w] { w->disableMovieControls(); });
     connect(&document, &ListDocument::openingStarted, this, [w] { w->openingStarted(); });
     connect(&document, &ListDocument::openingFinished, this, [w] { w->openingFinished(); });
     connect(&document, &ListDocument::opened, this, [w](const OpenedList &list) {
         w->restartAutoSave();
         if (!list.hasMovies)
             return;
-        w->setNewListEnabled(true);
         w->sortAfterLoad(list.sortColumn, list.sortDescending, list.sortRuns);
         w->enableMovieControls(false);
     });

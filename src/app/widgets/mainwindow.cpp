@@ -13,7 +13,6 @@
 #include "browse/sorting.h"
 #include "browse/widgets/filterstrip.h"
 #include "browse/widgets/gridview.h"
-#include "retrieval/jobend.h"
 #include "retrieval/widgets/addcontroller.h"
 #include "app/widgets/moviefileactions.h"
 #include "model/listchoice.h"
@@ -125,8 +124,14 @@ MainWindow::MainWindow(const QString &settingsPath, const QString &dataFolder,
     connect(m_gridActions.update, &QAction::triggered, m_adding, &AddController::update);
     connect(m_gridActions.paste, &QAction::triggered, this, &MainWindow::pasteFromClipboard);
     connect(this, &MainWindow::filesForIntake, m_adding, &AddController::intakeFromOtherWindow);
-    m_toolbar[ToolAdd]->setEnabled(true);
+    bindCommands();
     connect(m_grid, &GridView::marksChanged, this, &MainWindow::marksChanged);
+    // Whatever changes the shown rows (a load, a sort, the filter, a removal) may change which
+    // commands apply.
+    connect(&m_model, &QAbstractItemModel::modelReset, this, &MainWindow::updateCommands);
+    connect(&m_model, &QAbstractItemModel::layoutChanged, this, &MainWindow::updateCommands);
+    connect(&m_model, &QAbstractItemModel::rowsRemoved, this, &MainWindow::updateCommands);
+    connect(&m_model, &QAbstractItemModel::rowsInserted, this, &MainWindow::updateCommands);
     m_strip->setPeopleField(m_sidebar->peopleFilter());
     m_strip->setTable(&m_model.table());
     m_strip->applySettings(m_settings);
@@ -164,8 +169,6 @@ MainWindow::MainWindow(const QString &settingsPath, const QString &dataFolder,
     // A new, empty list until something is opened.
     m_movies.setHeaders(m_settings.seenWithDate, m_settings.customNames());
     setCaption(QStringLiteral("Reelkeeper"));
-    setSaveEnabled(false);
-    setNewListEnabled(false);
     disableMovieControls();
     applySidebarState();
     m_layout->updateMinimumWidth();
@@ -245,9 +248,42 @@ void MainWindow::buildToolbar()
         m_otherMenu->setActiveAction(m_otherActions.save);
         m_otherMenu->popup(m_other->mapToGlobal(QPoint(1, 24)), m_otherActions.save);
     });
-    // Commands whose windows come with their own features stay disabled until then.
-    for (int i : {ToolRemove, ToolUpdate, ToolStatistics})
-        m_toolbar[i]->setEnabled(false);
+    // Statistics come with their own feature; until then nothing enables the button.
+    m_toolbar[ToolStatistics]->setEnabled(false);
+}
+
+void MainWindow::bindCommands()
+{
+    const OtherMenuActions &o = m_otherActions;
+    const GridMenuActions &g = m_gridActions;
+    m_commands.bind(Command::NewList, m_newList);
+    m_commands.bind(Command::Add, m_toolbar[ToolAdd]);
+    m_commands.bind(Command::Remove, m_toolbar[ToolRemove]);
+    m_commands.bind(Command::Remove, g.remove);
+    m_commands.bind(Command::RemoveAndDeleteFiles, o.removeAndDeleteFiles);
+    m_commands.bind(Command::RemoveAndDeleteFiles, g.removeAndDeleteFiles);
+    m_commands.bind(Command::Update, m_toolbar[ToolUpdate]);
+    m_commands.bind(Command::Update, g.update);
+    m_commands.bind(Command::Paste, g.paste);
+    m_commands.bind(Command::Save, o.save);
+    m_commands.bind(Command::Play, m_panel->playButton());
+    m_commands.bind(Command::AddFile, m_panel->addFileButton());
+}
+
+void MainWindow::updateCommands()
+{
+    if (!m_document)
+        return;
+    const MovieTable &t = m_document->table();
+    ListState state;
+    state.movieCount = t.movieCount();
+    state.shownCount = m_model.shownCount();
+    state.markedCount = t.markedCount();
+    state.modified = m_document->isModified();
+    state.jobRunning = m_jobRunning;
+    state.ignoredNonexistentListed = !m_document->sideList(SideFiles::IgnoredNonexistent).isEmpty();
+    state.monitoredFoldersListed = !m_document->sideList(SideFiles::MonitoredFolders).isEmpty();
+    m_commands.apply(CommandState::of(state));
 }
 
 namespace {
@@ -308,15 +344,10 @@ void MainWindow::buildGridMenu()
     g.changeLocation = entry(QStringLiteral("Change the &location of files"), "gridChangeLocationAction");
     g.exportPrint = entry(QStringLiteral("&Export / Print..."), "gridExportPrintAction");
     // "Remove" presses the toolbar's "Remove", "Remove and delete files" the "Other..." menu's
-    // entry; each follows the state of what it presses.
-    QPushButton *removeButton = m_toolbar[ToolRemove];
-    QAction *otherRemoveAndDelete = m_otherActions.removeAndDeleteFiles;
-    connect(g.remove, &QAction::triggered, removeButton, &QPushButton::click);
-    connect(g.removeAndDeleteFiles, &QAction::triggered, otherRemoveAndDelete, &QAction::trigger);
-    connect(m_gridMenu, &QMenu::aboutToShow, this, [this, removeButton, otherRemoveAndDelete] {
-        m_gridActions.remove->setEnabled(removeButton->isEnabled());
-        m_gridActions.removeAndDeleteFiles->setEnabled(otherRemoveAndDelete->isEnabled());
-    });
+    // entry (both are bound to the same commands).
+    connect(g.remove, &QAction::triggered, m_toolbar[ToolRemove], &QPushButton::click);
+    connect(g.removeAndDeleteFiles, &QAction::triggered, m_otherActions.removeAndDeleteFiles,
+            &QAction::trigger);
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
@@ -403,24 +434,15 @@ void MainWindow::restoreIfMinimised()
 
 void MainWindow::minimiseApplication() { showMinimized(); }
 
-void MainWindow::setAddEnabled(bool enabled) { m_toolbar[ToolAdd]->setEnabled(enabled); }
-
-void MainWindow::setNetworkCommandsEnabled(bool enabled)
+void MainWindow::setJobRunning(bool running)
 {
-    // Only the commands whose features exist; sending ratings, alternative titles, renaming
-    // and relocating files stay disabled until theirs arrive.
-    m_toolbar[ToolUpdate]->setEnabled(enabled);
-    m_gridActions.paste->setEnabled(enabled);
-    m_gridActions.update->setEnabled(enabled);
+    m_jobRunning = running;
+    updateCommands();
 }
-
-void MainWindow::setJobRunning(bool running) { m_jobRunning = running; }
 
 void MainWindow::marksChanged()
 {
-    // "Remove" acts on the marked movies: it is there exactly while some are marked.
-    const bool any = m_document->table().markedCount() > 0;
-    m_toolbar[ToolRemove]->setEnabled(any);
+    updateCommands();
     m_grid->viewport()->update();
 }
 
@@ -693,7 +715,7 @@ void MainWindow::applyFilter(const QString &rememberedId)
         disableMovieControls();
         return;
     }
-    const int row = retrieval::JobEnd::reselectedRow(
+    const int row = FilterEngine::reselectedRow(
         t, rememberedId, [this](int r) { return m_model.viewRow(r) >= 0; });
     if (row > 0) {
         selectRow(row);
@@ -763,31 +785,22 @@ void MainWindow::enableMovieControls(bool selectFirst)
         return;
     m_panel->enableControls();
     m_sidebar->caption()->setVisible(m_settings.actorsWithPhotos);
-    m_toolbar[ToolStatistics]->setEnabled(false);  // statistics come with their own feature
-    m_toolbar[ToolRemove]->setEnabled(m_document->table().markedCount() > 0);
-    if (!m_jobRunning)
-        setNetworkCommandsEnabled(true);
-    if (m_document->isModified())
-        m_otherActions.save->setEnabled(true);
     // Row 1 of what the grid shows, which under a filter need not be the table's row 1.
     if ((selectFirst || !m_grid->currentIndex().isValid()) && m_model.shownCount() > 0)
         m_grid->setCurrentIndex(m_model.index(0, 0));
     m_grid->setEnabled(true);
+    updateCommands();
     refresh();
-    emit movieControlsEnabled();
 }
 
 void MainWindow::disableMovieControls()
 {
-    // The panel empties and every command that needs a movie is disabled.
+    // The panel empties; the commands follow what is shown.
     m_panel->clear();
     m_sidebar->clear();
     m_sidebar->caption()->hide();
-    m_otherActions.save->setEnabled(false);
-    m_toolbar[ToolRemove]->setEnabled(false);
-    setNetworkCommandsEnabled(false);
     m_grid->setEnabled(false);
-    emit movieControlsDisabled();
+    updateCommands();
 }
 
 void MainWindow::refresh()
@@ -896,10 +909,6 @@ void MainWindow::showSettings()
     if (m_grid->isEnabled())
         m_grid->setFocus();
 }
-
-void MainWindow::setNewListEnabled(bool enabled) { m_newList->setEnabled(enabled); }
-
-void MainWindow::setSaveEnabled(bool enabled) { m_otherActions.save->setEnabled(enabled); }
 
 void MainWindow::setCaption(const QString &caption) { setWindowTitle(caption); }
 

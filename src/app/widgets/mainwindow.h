@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/mainlayout.h"
+#include "app/widgets/commandbindings.h"
 #include "browse/movietablemodel.h"
 #include "imdb/imdbaccount.h"
 #include "retrieval/retrievalhost.h"
@@ -124,8 +125,6 @@ public:
     void setMainWindowEnabled(bool enabled) override { setInputLocked(!enabled); }
     void restoreIfMinimised() override;
     void minimiseApplication() override;
-    void setAddEnabled(bool enabled) override;
-    void setNetworkCommandsEnabled(bool enabled) override;
     void setJobRunning(bool running) override;
 
     // CurrentMovie and RetrievalHost
@@ -133,7 +132,6 @@ public:
     int topRow() const override;
     void applyColumnHiding() override;
     void enableMovieControls(bool selectFirst) override;
-    void setNewListEnabled(bool enabled) override;
 
     // What the ListController applies when the document announces something.
     // The filter again over rows that may have moved, with the remembered movie current.
@@ -143,7 +141,8 @@ public:
     // (otherwise they are only recorded).
     void sortAfterLoad(int column, bool descending, bool run);
     void disableMovieControls();
-    void setSaveEnabled(bool enabled);
+    // Enables exactly the commands the list's state allows (CommandState).
+    void updateCommands();
     void setCaption(const QString &caption);
     // The "Opening" window around applying a list with movies.
     void openingStarted();
@@ -161,9 +160,6 @@ signals:
     // sizes, or a new order of files.
     void hdThresholdsChanged();
     void filesOrderChanged();
-    // The movie controls were enabled (a list with movies) or disabled (no movie shown).
-    void movieControlsEnabled();
-    void movieControlsDisabled();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -179,6 +175,7 @@ private:
     void buildToolbar();
     void buildOtherMenu();
     void buildGridMenu();
+    void bindCommands();
     void marksChanged();
     void buildShortcuts();
     void applyWindowSettings();
@@ -235,6 +232,7 @@ private:
     QTimer m_autoSave;
     Qt::WindowStates m_stateBeforeMinimise = Qt::WindowNoState;
     bool m_jobRunning = false;
+    CommandBindings m_commands;
     bool m_acceleratorCaptions = false;
     bool m_inputLocked = false;
 };

@@ -35,11 +35,8 @@ MovieFileActions::MovieFileActions(MainWindow &window) : QObject(&window), m_win
     m_remove->setToolTip(QStringLiteral("Deletes the selected films"));
     connect(m_remove, &QPushButton::clicked, this, [this] { removeMovies(false); });
     m_removeAndDelete = window.otherActions().removeAndDeleteFiles;
-    m_ignoredNonexistent = window.otherActions().ignoredNonexistent;
     connect(m_removeAndDelete, &QAction::triggered, this, [this] { removeMovies(true); });
 
-    connect(&window, &MainWindow::movieControlsEnabled, this, &MovieFileActions::controlsEnabled);
-    connect(&window, &MainWindow::movieControlsDisabled, this, &MovieFileActions::controlsDisabled);
     connect(&window, &MainWindow::hdThresholdsChanged, this, &MovieFileActions::recomputeHdCounts);
     connect(&window, &MainWindow::filesOrderChanged, this, &MovieFileActions::reorderFiles);
 
@@ -68,24 +65,6 @@ void MovieFileActions::focusGrid()
 {
     if (m_window.grid()->isEnabled())
         m_window.grid()->setFocus();
-}
-
-void MovieFileActions::controlsEnabled()
-{
-    const MovieTable &t = m_window.document().table();
-    if (t.movieCount() == 0)
-        return;
-    m_window.detailPanel()->addFileButton()->setEnabled(true);
-    m_window.detailPanel()->playButton()->setEnabled(true);
-    m_removeAndDelete->setEnabled(true);
-    // "Re&move" follows the marks; the main window keeps it in step with them.
-}
-
-void MovieFileActions::controlsDisabled()
-{
-    m_window.detailPanel()->addFileButton()->setEnabled(false);
-    m_window.detailPanel()->playButton()->setEnabled(false);
-    m_removeAndDelete->setEnabled(false);
 }
 
 void MovieFileActions::play()
@@ -156,7 +135,7 @@ void MovieFileActions::askAboutMissingFile(int row, const QString &item)
         return;
     if (answer == 1 || answer == 2) {
         MovieFiles::removeFileItem(m_window.document(), m_window.settings(), row, item);
-        nonexistentListChanged();
+        m_window.updateCommands();  // the ignored-nonexistent list may have changed
         m_window.refresh();
     }
 }
@@ -236,17 +215,14 @@ void MovieFileActions::removeCurrentFile(bool deleteFromDisk)
         return;
     const int index = qMax(0, filesBox()->currentIndex());
     MovieFiles::removeItemAt(m_window.document(), m_window.settings(), row, index, deleteFromDisk);
-    nonexistentListChanged();
+    m_window.updateCommands();  // the ignored-nonexistent list may have changed
     m_window.refresh();
 }
 
 void MovieFileActions::removeMovies(bool deleteFiles)
 {
-    MovieFiles::removeMovies(m_window.document(), m_window.prompter(), currentRow(), deleteFiles, [this] {
-        m_remove->setEnabled(false);
-        m_removeAndDelete->setEnabled(false);
-    });
-    nonexistentListChanged();
+    MovieFiles::removeMovies(m_window.document(), m_window.prompter(), currentRow(), deleteFiles);
+    m_window.updateCommands();  // the ignored-nonexistent list may have changed
     focusGrid();
 }
 
@@ -256,12 +232,6 @@ void MovieFileActions::stepFile(int step)
     if (!box->isEnabled() || box->count() == 0)
         return;
     box->setCurrentIndex(qBound(0, box->currentIndex() + step, box->count() - 1));
-}
-
-void MovieFileActions::nonexistentListChanged()
-{
-    if (m_ignoredNonexistent && m_window.document().sideList(SideFiles::IgnoredNonexistent).isEmpty())
-        m_ignoredNonexistent->setEnabled(false);
 }
 
 void MovieFileActions::recomputeHdCounts()

@@ -33,13 +33,6 @@ public:
     // stopping at the first and the last.
     void stepFile(int step);
 
-private slots:
-    // The window enabled its movie controls (a list with movies): "Play", "Add a &file",
-    // "Remove and &delete files", and "Re&move" when movies are marked.
-    void controlsEnabled();
-    // The window disabled its movie controls.
-    void controlsDisabled();
-
 signals:
     // A file of row started playing. The seen timer of the personal columns takes over from
     // here: seenTimerMinutes is its interval, 0 when neither automatic seen marking nor the
@@ -58,7 +51,6 @@ private:
     void askAboutMissingFile(int row, const QString &item);
     // The item for a file chosen to be added; empty when the file yields none.
     QString itemForChosenFile(const QString &path, bool bluRayFolder);
-    void nonexistentListChanged();
     void recomputeHdCounts();
     void reorderFiles();
     void focusGrid();
@@ -66,5 +58,4 @@ private:
     MainWindow &m_window;
     QPushButton *m_remove = nullptr;
     QAction *m_removeAndDelete = nullptr;
-    QAction *m_ignoredNonexistent = nullptr;
 };

@@ -61,29 +61,24 @@ protected:
 
 } // namespace
 
-QCheckBox *SettingsWindow::addCheck(const QString &caption, bool &field, QWidget *parent)
+QCheckBox *SettingsWindow::addCheck(const char *name, const QString &caption, bool &field,
+                                    QWidget *parent)
 {
     auto *c = new QCheckBox(caption, parent);
+    c->setObjectName(QLatin1String(name));
     c->setChecked(field);
     connect(c, &QCheckBox::toggled, this, [&field](bool on) { field = on; });
-    m_checks << c;
     return c;
 }
 
-QCheckBox *SettingsWindow::checkBox(const QString &caption) const
+QCheckBox *SettingsWindow::checkBox(const char *name) const
 {
-    for (QCheckBox *c : m_checks)
-        if (c->text() == caption)
-            return c;
-    return nullptr;
+    return findChild<QCheckBox *>(QLatin1String(name));
 }
 
-QRadioButton *SettingsWindow::radio(const QString &caption) const
+QRadioButton *SettingsWindow::radio(const char *name) const
 {
-    for (QRadioButton *r : m_radios)
-        if (r->text() == caption)
-            return r;
-    return nullptr;
+    return findChild<QRadioButton *>(QLatin1String(name));
 }
 
 SettingsWindow::SettingsWindow(Settings &settings, PasswordStore &passwords, Prompter &prompter,
@@ -95,14 +90,15 @@ SettingsWindow::SettingsWindow(Settings &settings, PasswordStore &passwords, Pro
     setWindowTitle(QStringLiteral("Settings"));
     Settings &s = m_settings;
 
-    auto radioPair = [this](QGroupBox *g, const QStringList &captions, int value,
-                            const std::function<void(int)> &set) {
+    // The radio buttons of one choice, named name + their value ("listSelectionRadio1").
+    auto radioPair = [this](QGroupBox *g, const QString &name, const QStringList &captions,
+                            int value, const std::function<void(int)> &set) {
         auto *buttons = new QButtonGroup(g);
         for (int i = 0; i < captions.size(); ++i) {
             auto *r = new QRadioButton(captions[i], g);
+            r->setObjectName(name + QString::number(i));
             buttons->addButton(r, i);
             add(g, r);
-            m_radios << r;
         }
         if (QAbstractButton *b = buttons->button(value))
             b->setChecked(true);
@@ -115,30 +111,33 @@ SettingsWindow::SettingsWindow(Settings &settings, PasswordStore &passwords, Pro
 
     // After starting
     QGroupBox *after = group(QStringLiteral("After starting"), this);
-    radioPair(after, {QStringLiteral("Open the last list"), QStringLiteral("Offer open lists")},
+    radioPair(after, QStringLiteral("listSelectionRadio"),
+              {QStringLiteral("Open the last list"), QStringLiteral("Offer open lists")},
               s.listSelection ? 1 : 0, [&s](int id) { s.listSelection = id == 1; });
 
     // Files
     QGroupBox *files = group(QStringLiteral("Files"), this);
-    radioPair(files, {QStringLiteral("Sort from the smallest"), QStringLiteral("Sort from the largest")},
+    radioPair(files, QStringLiteral("sortingFilesRadio"),
+              {QStringLiteral("Sort from the smallest"), QStringLiteral("Sort from the largest")},
               int(s.sortingFiles), [&s](int id) { s.sortingFiles = FilesOrder(id); });
-    add(files, addCheck(QStringLiteral("Prioritize played"), s.prioritizePlayed, files));
+    add(files, addCheck("prioritizePlayedCheck", QStringLiteral("Prioritize played"), s.prioritizePlayed, files));
 
     // Show files
     QGroupBox *showFiles = group(QStringLiteral("Show files"), this);
-    for (auto [caption, field] : {std::pair<QString, bool *>{QStringLiteral("With location"), &s.showPath},
-                                  {QStringLiteral("With size"), &s.showSize}}) {
-        QCheckBox *c = addCheck(caption, *field, showFiles);
+    for (auto [name, caption, field] :
+         {std::tuple<const char *, QString, bool *>{"showPathCheck", QStringLiteral("With location"), &s.showPath},
+          {"showSizeCheck", QStringLiteral("With size"), &s.showSize}}) {
+        QCheckBox *c = addCheck(name, caption, *field, showFiles);
         connect(c, &QCheckBox::toggled, this, &SettingsWindow::filesDisplayChanged);
         add(showFiles, c);
     }
 
     // Remember
     QGroupBox *remember = group(QStringLiteral("Remember"), this);
-    add(remember, addCheck(QStringLiteral("Window position"), s.rememberPosition, remember));
-    add(remember, addCheck(QStringLiteral("Window size"), s.rememberSize, remember));
-    add(remember, addCheck(QStringLiteral("Filters (until the termination)"), s.rememberFilters, remember));
-    add(remember, addCheck(QStringLiteral("Sort"), s.rememberSort, remember));
+    add(remember, addCheck("rememberPositionCheck", QStringLiteral("Window position"), s.rememberPosition, remember));
+    add(remember, addCheck("rememberSizeCheck", QStringLiteral("Window size"), s.rememberSize, remember));
+    add(remember, addCheck("rememberFiltersCheck", QStringLiteral("Filters (until the termination)"), s.rememberFilters, remember));
+    add(remember, addCheck("rememberSortCheck", QStringLiteral("Sort"), s.rememberSort, remember));
 
     // Take as HD
     QGroupBox *hd = group(QStringLiteral("Take as HD"), this);
@@ -163,7 +162,7 @@ SettingsWindow::SettingsWindow(Settings &settings, PasswordStore &passwords, Pro
 
     // My rating
     QGroupBox *rating = group(QStringLiteral("My rating"), this);
-    add(rating, addCheck(QStringLiteral("Download"), s.downloadMyRating, rating));
+    add(rating, addCheck("downloadMyRatingCheck", QStringLiteral("Download"), s.downloadMyRating, rating));
     auto *loginRow = new QGridLayout;
     m_loginAtOpen = s.rememberLogin ? s.login : QString();
     m_login = new QLineEdit(m_loginAtOpen, rating);
@@ -180,15 +179,15 @@ SettingsWindow::SettingsWindow(Settings &settings, PasswordStore &passwords, Pro
     loginRow->addWidget(new QLabel(QStringLiteral("Password:"), rating), 1, 0);
     loginRow->addWidget(m_password, 1, 1);
     add(rating, loginRow);
-    QCheckBox *display = addCheck(QStringLiteral("Display"), s.myRating, rating);
+    QCheckBox *display = addCheck("myRatingCheck", QStringLiteral("Display"), s.myRating, rating);
     connect(display, &QCheckBox::toggled, this, [this](bool on) { columnToggled(ColMyRating, on); });
     add(rating, display);
 
     // Automatically
     QGroupBox *autoGroup = group(QStringLiteral("Automatically"), this);
-    add(autoGroup, addCheck(QStringLiteral("Save list when closing"), s.autoSaveOnClose, autoGroup));
+    add(autoGroup, addCheck("autoSaveOnCloseCheck", QStringLiteral("Save list when closing"), s.autoSaveOnClose, autoGroup));
     auto *saveRow = new QHBoxLayout;
-    QCheckBox *saveAfter = addCheck(QStringLiteral("Save list after"), s.autoSaveContinuously, autoGroup);
+    QCheckBox *saveAfter = addCheck("autoSaveContinuouslyCheck", QStringLiteral("Save list after"), s.autoSaveContinuously, autoGroup);
     connect(saveAfter, &QCheckBox::toggled, this, &SettingsWindow::autoSaveChanged);
     m_autoSaveAfter = new QSpinBox(autoGroup);
     m_autoSaveAfter->setAccessibleName(QStringLiteral("Save list after (minutes)"));
@@ -202,12 +201,12 @@ SettingsWindow::SettingsWindow(Settings &settings, PasswordStore &passwords, Pro
     saveRow->addWidget(m_autoSaveAfter);
     saveRow->addWidget(new QLabel(QStringLiteral("min"), autoGroup));
     add(autoGroup, saveRow);
-    add(autoGroup, addCheck(QStringLiteral("Mark seen movies"), s.autoMarkSeen, autoGroup));
+    add(autoGroup, addCheck("autoMarkSeenCheck", QStringLiteral("Mark seen movies"), s.autoMarkSeen, autoGroup));
 
     // Hover row
     QGroupBox *hover = group(QStringLiteral("Hover row"), this);
     auto *hoverRow = new QHBoxLayout;
-    QCheckBox *highlight = addCheck(QStringLiteral("Highlight"), s.highlightOnHover, hover);
+    QCheckBox *highlight = addCheck("highlightOnHoverCheck", QStringLiteral("Highlight"), s.highlightOnHover, hover);
     connect(highlight, &QCheckBox::toggled, this, &SettingsWindow::hoverChanged);
     m_color = new QPushButton(QStringLiteral("With color"), hover);
     paintButton(m_color, s.hoverColor());
@@ -233,12 +232,12 @@ SettingsWindow::SettingsWindow(Settings &settings, PasswordStore &passwords, Pro
 
     // Show
     QGroupBox *show = group(QStringLiteral("Show"), this);
-    QCheckBox *original = addCheck(QStringLiteral("Original title"), s.originalTitle, show);
+    QCheckBox *original = addCheck("originalTitleCheck", QStringLiteral("Original title"), s.originalTitle, show);
     connect(original, &QCheckBox::toggled, this, [this](bool on) { columnToggled(ColOriginalTitle, on); });
     add(show, original);
     auto *seenRow = new QHBoxLayout;
-    QCheckBox *seen = addCheck(QStringLiteral("Column Seen"), s.seen, show);
-    m_withDate = addCheck(QStringLiteral("with date"), s.seenWithDate, show);
+    QCheckBox *seen = addCheck("seenCheck", QStringLiteral("Column Seen"), s.seen, show);
+    m_withDate = addCheck("seenWithDateCheck", QStringLiteral("with date"), s.seenWithDate, show);
     m_withDate->setAccessibleName(QStringLiteral("Column Seen with date"));
     connect(seen, &QCheckBox::toggled, this, [this](bool on) { columnToggled(ColSeen, on); });
     connect(m_withDate, &QCheckBox::toggled, this, [this](bool on) {
@@ -249,7 +248,7 @@ SettingsWindow::SettingsWindow(Settings &settings, PasswordStore &passwords, Pro
     seenRow->addWidget(seen);
     seenRow->addWidget(m_withDate);
     add(show, seenRow);
-    QCheckBox *added = addCheck(QStringLiteral("Column Added"), s.columnAdded, show);
+    QCheckBox *added = addCheck("columnAddedCheck", QStringLiteral("Column Added"), s.columnAdded, show);
     connect(added, &QCheckBox::toggled, this, [this](bool on) { columnToggled(ColAdded, on); });
     add(show, added);
     for (int i = 0; i < 3; ++i) {
@@ -275,8 +274,8 @@ SettingsWindow::SettingsWindow(Settings &settings, PasswordStore &passwords, Pro
 
     // Other
     QGroupBox *other = group(QStringLiteral("Other"), this);
-    add(other, addCheck(QStringLiteral("Create backups"), s.createBackups, other));
-    add(other, addCheck(QStringLiteral("Challenge to rank after seen"), s.challengeToRank, other));
+    add(other, addCheck("createBackupsCheck", QStringLiteral("Create backups"), s.createBackups, other));
+    add(other, addCheck("challengeToRankCheck", QStringLiteral("Challenge to rank after seen"), s.challengeToRank, other));
 
     // Files check
     QGroupBox *check = group(QStringLiteral("Files check - if does'nt exists"), this);
@@ -285,13 +284,13 @@ SettingsWindow::SettingsWindow(Settings &settings, PasswordStore &passwords, Pro
                                     QStringLiteral("Automatically remove")};
     for (int i = 0; i < checkCaptions.size(); ++i) {
         auto *r = new QRadioButton(checkCaptions[i], check);
+        r->setObjectName(QStringLiteral("missingFilesRadio%1").arg(i));
         checkButtons->addButton(r, i);
         add(check, r);
-        m_radios << r;
     }
     auto *removeMovie = new QCheckBox(QStringLiteral("Remove movie after last"), check);
+    removeMovie->setObjectName(QStringLiteral("removeMovieAfterLastCheck"));
     removeMovie->setContentsMargins(16, 0, 0, 0);
-    m_checks << removeMovie;
     add(check, removeMovie);
     checkButtons->button(qMin(int(MissingFiles::Remove), int(s.ifDoesntExist)))->setChecked(true);
     removeMovie->setChecked(s.ifDoesntExist == MissingFiles::RemoveWithMovie);
@@ -311,7 +310,7 @@ SettingsWindow::SettingsWindow(Settings &settings, PasswordStore &passwords, Pro
             checkButtons->button(2)->setChecked(true);
         updateCheckMode();
     });
-    add(check, addCheck(QStringLiteral("If the drive is connected"), s.ifDoesntExistDriveCondition, check));
+    add(check, addCheck("ifDoesntExistDriveConditionCheck", QStringLiteral("If the drive is connected"), s.ifDoesntExistDriveCondition, check));
 
     // Buttons
     auto *shortcut = new QPushButton(QStringLiteral("Create shortcut"), this);

@@ -24,9 +24,10 @@ public:
     SettingsWindow(Settings &settings, PasswordStore &passwords, Prompter &prompter,
                    QWidget *parent = nullptr);
 
-    // The control with this caption (tests).
-    QCheckBox *checkBox(const QString &caption) const;
-    QRadioButton *radio(const QString &caption) const;
+    // A control by its objectName: check boxes "<setting>Check" (e.g. "originalTitleCheck"),
+    // radio buttons "<setting>Radio<value>" (e.g. "missingFilesRadio1").
+    QCheckBox *checkBox(const char *name) const;
+    QRadioButton *radio(const char *name) const;
     QSpinBox *hdMovieSpin() const { return m_hdMovie; }
     QSpinBox *autoSaveSpin() const { return m_autoSaveAfter; }
     QLineEdit *loginField() const { return m_login; }
@@ -56,7 +57,8 @@ protected:
     void done(int result) override;
 
 private:
-    QCheckBox *addCheck(const QString &caption, bool &field, QWidget *parent);
+    // A check box bound to a setting, found by name (its objectName, e.g. "rememberSortCheck").
+    QCheckBox *addCheck(const char *name, const QString &caption, bool &field, QWidget *parent);
     void takeOverLogin();
     // Emits columnShown with the column's design width as the window's change.
     void columnToggled(int column, bool shown);
@@ -70,8 +72,6 @@ private:
     QString m_loginAtOpen;
     QString m_passwordAtOpen;
 
-    QList<QCheckBox *> m_checks;
-    QList<QRadioButton *> m_radios;
     QSpinBox *m_hdMovie = nullptr;
     QSpinBox *m_hdSeries = nullptr;
     QSpinBox *m_autoSaveAfter = nullptr;

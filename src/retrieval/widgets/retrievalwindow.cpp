@@ -52,6 +52,7 @@ RetrievalWindow::RetrievalWindow(retrieval::RetrievalJob &job, QWidget *parent)
 void RetrievalWindow::prepare()
 {
     m_interrupt->setEnabled(true);
+    m_suspending = false;
     m_suspend->setText(QStringLiteral("Suspend"));
     m_suspend->setEnabled(true);
     setWindowTitle(caption());
@@ -82,7 +83,8 @@ void RetrievalWindow::closeAfterJob()
 
 void RetrievalWindow::suspendClicked()
 {
-    if (m_suspend->text() == QLatin1String("Suspend")) {
+    m_suspending = !m_suspending;
+    if (m_suspending) {
         m_suspend->setText(QStringLiteral("Continue"));
         m_job.requestSuspend();
         return;

@@ -53,6 +53,7 @@ private:
     QLabel *m_status = nullptr;
     QProgressBar *m_bar = nullptr;
     QPushButton *m_suspend = nullptr;
+    bool m_suspending = false;  // "Suspend" was pressed: the button reads "Continue"
     QPushButton *m_interrupt = nullptr;
     retrieval::ProgressState m_state = retrieval::ProgressState::Normal;
     bool m_closingAfterJob = false;
