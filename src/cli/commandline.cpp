@@ -13,8 +13,13 @@ const QString HelpDescription = QStringLiteral("print this text");
 } // namespace
 
 CommandLine::CommandLine(const char *command, std::initializer_list<Option> options)
+    : CommandLine(command, std::vector<Option>(options))
+{
+}
+
+CommandLine::CommandLine(const char *command, std::vector<Option> options)
     : m_command(command),
-      m_options(options),
+      m_options(std::move(options)),
       m_unknownOption(QLatin1String(command) + QStringLiteral(" does not know %1"))
 {
     for (const Option &o : m_options)

@@ -29,6 +29,7 @@ public:
     };
 
     CommandLine(const char *command, std::initializer_list<Option> options);
+    CommandLine(const char *command, std::vector<Option> options);
 
     // The reason given for an option the command does not know, %1 standing for the option as
     // written; "<command> does not know %1" unless set.
