@@ -8,7 +8,7 @@ packages=(
   libfreexl-dev libgsf-1-dev libmediainfo-dev
   qt6-webengine-dev qt6-pdf-dev
   libbenchmark-dev
-  libreoffice-calc python3-xlrd ffmpeg chromium xdg-utils
+  libreoffice-calc libreoffice-writer python3-xlrd ffmpeg chromium xdg-utils
   # The smoke run of the real program: Xvfb and the accessibility bus it is driven through.
   xvfb xauth dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0 xdotool
 )
