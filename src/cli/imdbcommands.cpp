@@ -93,9 +93,10 @@ int fetch(const QStringList &args, const Io &io)
     std::vector<MovieRow> list;
     MovieRow fresh;
     MovieRow *row = &fresh;
+    int sheets = 1;
     if (!listPath.isEmpty()) {
         QString error;
-        auto rows = ListFile::read(listPath, &error);
+        auto rows = ListFile::read(listPath, &error, &sheets);
         if (!rows)
             return failure(io, listPath, error, 2);
         list = std::move(*rows);
@@ -122,6 +123,11 @@ int fetch(const QStringList &args, const Io &io)
                        QStringLiteral("the title page could not be fetched"), 2);
 
     if (!listPath.isEmpty()) {
+        // The list is written back as one sheet: the workbook's other sheets would go.
+        if (sheets > 1
+            && !prompter.askYesNo(QStringLiteral("Saving the list"),
+                                  ListFile::otherSheetsQuestion(listPath), Prompter::Icon::Warning))
+            return failure(io, listPath, QStringLiteral("not saved; the file is left as it was"), 1);
         QString error;
         if (!ListFile::writeRows(listPath, list, &error))
             return failure(io, listPath, error, 1);

@@ -59,6 +59,7 @@ int query(const QStringList &args, const Io &io)
         appendEscaped(text, table.cell(ColTitle, r));
         text += u'\n';
     }
+    keepUntilExit(std::move(table));
     if (!writeOut(io.out, text) || std::fflush(io.out) != 0)
         return failure(io, QStringLiteral("stdout"), QStringLiteral("write error"), 1);
     return 0;

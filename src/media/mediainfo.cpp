@@ -13,7 +13,10 @@
 #include <langinfo.h>
 #include <mutex>
 
-#include <MediaInfoDLL/MediaInfoDLL_Static.h>
+// The library is loaded when first needed, not when the program starts: it brings some forty
+// libraries (network, TLS, XML) that start-up would otherwise load and link every time, also
+// for commands that never read a media file.
+#include <MediaInfoDLL/MediaInfoDLL.h>
 
 namespace MediaTexts {
 
@@ -201,10 +204,19 @@ void useUtf8FileNames()
     });
 }
 
+// Loads the library once; false when it cannot be loaded.
+bool loadLibrary()
+{
+    static std::once_flag once;
+    static bool loaded = false;
+    std::call_once(once, [] { loaded = MediaInfoDLL_Load() != size_t(-1) && MediaInfoDLL_IsLoaded(); });
+    return loaded;
+}
+
 class Handle
 {
 public:
-    Handle() : m_handle(MediaInfo_New()) {}
+    Handle() : m_handle(loadLibrary() ? MediaInfo_New() : nullptr) {}
     ~Handle()
     {
         if (m_handle)

@@ -15,6 +15,16 @@ namespace {
 const QString kXlsFilter = QStringLiteral("xls|*.xls");
 const QString kAppName = QStringLiteral("Reelkeeper");
 
+// Whether two paths name the same file (the same path, or one file through a link).
+bool sameFile(const QString &a, const QString &b)
+{
+    const QFileInfo x(a), y(b);
+    if (x.absoluteFilePath() == y.absoluteFilePath())
+        return true;
+    const QString cx = x.canonicalFilePath();
+    return !cx.isEmpty() && cx == y.canonicalFilePath();
+}
+
 QString sideFileFolderWords(SideFiles::Kind kind)
 {
     return SideFiles::messageName(kind);
@@ -152,6 +162,15 @@ bool ListDocument::save(SaveMode mode)
             target = m_currentPath;
         }
 
+        // A workbook with more sheets than the list loses them when it is saved over: asked
+        // once, before the first such save (its backup below still holds them all).
+        if (!m_otherSheetsPath.isEmpty() && sameFile(target, m_otherSheetsPath)) {
+            if (!m_prompter.askYesNo(QStringLiteral("Saving the list"),
+                                     ListFile::otherSheetsQuestion(target), Prompter::Icon::Warning))
+                return false;
+            m_otherSheetsPath.clear();
+        }
+
         // Step 4: a backup of the list file before it is overwritten.
         if (m_settings.createBackups && !m_newList && QFileInfo::exists(m_currentPath))
             Backups::create(m_dataFolder, m_currentPath, m_prompter, true, m_clock());
@@ -237,7 +256,9 @@ void ListDocument::open(bool automatic, const QString &requested)
         if (path.isEmpty())
             return;
     }
-    if (!QFileInfo(path).isFile()) {
+    // Anything there that is no list (a folder, a pipe, a device) is refused by the reading
+    // with its reason; only a path where nothing is counts as missing.
+    if (!QFileInfo::exists(path)) {
         openMissing(path);
         return;
     }
@@ -284,9 +305,10 @@ void ListDocument::openExisting(const QString &path)
     emptySideLists();
 
     std::optional<std::vector<MovieRow>> rows;
+    int sheets = 1;
     for (;;) {
         QString reason;
-        rows = ListFile::read(path, &reason);
+        rows = ListFile::read(path, &reason, &sheets);
         if (rows)
             break;
         if (!m_prompter.askYesNo(QStringLiteral("Opening the list"),
@@ -295,6 +317,7 @@ void ListDocument::openExisting(const QString &path)
             // The table is empty now: it becomes a new, unsaved list, so that no later save can
             // write it over the list that was open before.
             m_newList = true;
+            m_otherSheetsPath.clear();
             setModified(false);
             setCaption(kAppName);
             emit cleared();
@@ -311,6 +334,16 @@ void ListDocument::openExisting(const QString &path)
     m_newList = false;
     setModified(false);
     setCaption(captionFor(path));
+    // A saved list is one sheet: the other sheets of this workbook would go at the first save
+    // over it, which is asked about then.
+    m_otherSheetsPath = sheets > 1 ? path : QString();
+    if (sheets > 1)
+        m_prompter.inform(QStringLiteral("Opening the list"),
+                          QStringLiteral("The list file has %1 sheets; the list is read from the "
+                                         "first one. Saving the list writes the first sheet only, "
+                                         "so the other sheets will not be kept.")
+                              .arg(sheets),
+                          Prompter::Icon::Warning);
 
     if (!loadSideFile(SideFiles::IgnoredNonexistent))
         return;
@@ -350,6 +383,7 @@ void ListDocument::newList()
     if (m_modified && table().movieCount() > 0 && !save(SaveMode::BeforeOther))
         return;
     m_newList = true;
+    m_otherSheetsPath.clear();
     setModified(false);
     clear(false);
     setCaption(kAppName);

@@ -146,6 +146,9 @@ private:
     bool m_modified = false;
     QString m_rememberedId;
     int m_rememberedTopRow = 1;
+    // The open list's file when it is a workbook of several sheets that has not been saved
+    // over yet (saving writes the list's sheet alone: asked before the first such save).
+    QString m_otherSheetsPath;
     std::array<QStringList, SideFiles::KindCount> m_sideLists;
     std::function<QDateTime()> m_clock = [] { return QDateTime::currentDateTime(); };
 };

@@ -9,12 +9,20 @@ namespace ListFile {
 
 namespace {
 
-xls::SheetSource sheetOf(int rowCount, std::function<QStringView(int, int)> text)
+// Rows 0..rowCount-1 of rows: the stored columns, then extraColumns extra cells.
+template <typename RowAt>
+xls::SheetSource sheetOf(int rowCount, int extraColumns, RowAt rowAt)
 {
     xls::SheetSource s;
     s.rowCount = rowCount;
-    s.columnCount = StoredColumnCount;
-    s.text = std::move(text);
+    s.columnCount = StoredColumnCount + extraColumns;
+    s.text = [rowAt](int r, int c) -> QStringView {
+        const MovieRow &row = rowAt(r);
+        if (c < StoredColumnCount)
+            return row[size_t(c)];
+        const qsizetype extra = c - StoredColumnCount;
+        return extra < row.extra.size() ? QStringView(row.extra.at(extra)) : QStringView();
+    };
     s.textColumns = {ColImdbId};  // ids keep their leading zeros
     return s;
 }
@@ -45,10 +53,10 @@ void migrate(std::vector<MovieRow> &rows, int columnCount)
     }
 }
 
-std::optional<std::vector<MovieRow>> read(const QString &path, QString *error)
+std::optional<std::vector<MovieRow>> read(const QString &path, QString *error, int *sheetCount)
 {
-    // Cells go straight into the rows; columns right of the stored ones are dropped, so a
-    // wider sheet keeps its first 23 columns.
+    // Cells go straight into the rows; cells right of the stored columns go to the rows' extra
+    // cells, so that a column a user added in a spreadsheet is written back.
     class RowSink : public xls::CellSink
     {
     public:
@@ -56,11 +64,17 @@ std::optional<std::vector<MovieRow>> read(const QString &path, QString *error)
         void declaredRows(int count) override { rows.reserve(size_t(count)); }
         void cell(int row, int column, QString &&text) override
         {
-            if (column >= StoredColumnCount)
-                return;
             if (size_t(row) >= rows.size())
                 rows.resize(size_t(row) + 1);
-            rows[size_t(row)][size_t(column)] = std::move(text);
+            MovieRow &r = rows[size_t(row)];
+            if (column < StoredColumnCount) {
+                r[size_t(column)] = std::move(text);
+                return;
+            }
+            const qsizetype extra = column - StoredColumnCount;
+            if (r.extra.size() <= extra)
+                r.extra.resize(extra + 1);
+            r.extra[extra] = std::move(text);
         }
     } sink;
     const auto extent = xls::readFirstSheet(path, sink, error);
@@ -68,23 +82,36 @@ std::optional<std::vector<MovieRow>> read(const QString &path, QString *error)
         return std::nullopt;
     sink.rows.resize(size_t(std::max(extent->rowCount, 1)));
     migrate(sink.rows, std::min(extent->columnCount, StoredColumnCount));
+    if (sheetCount)
+        *sheetCount = extent->sheetCount;
     return std::move(sink.rows);
+}
+
+QString otherSheetsQuestion(const QString &path)
+{
+    return QStringLiteral("The list file %1 has other sheets besides the list. Saving writes the "
+                          "list alone, and the other sheets will be lost. Do you want to save the "
+                          "list?")
+        .arg(path);
 }
 
 bool write(const QString &path, const MovieTable &table, QString *error)
 {
-    return xls::writeWorkbook(
-        path, sheetOf(table.movieCount() + 1,
-                      [&table](int r, int c) { return QStringView(table.cell(c, r)); }),
-        error);
+    return xls::writeWorkbook(path,
+                              sheetOf(table.movieCount() + 1, table.extraColumnCount(),
+                                      [&table](int r) -> const MovieRow & { return table.row(r); }),
+                              error);
 }
 
 bool writeRows(const QString &path, const std::vector<MovieRow> &rows, QString *error)
 {
-    return xls::writeWorkbook(
-        path, sheetOf(int(rows.size()),
-                      [&rows](int r, int c) { return QStringView(rows[size_t(r)][size_t(c)]); }),
-        error);
+    qsizetype extra = 0;
+    for (const MovieRow &r : rows)
+        extra = std::max(extra, r.extra.size());
+    return xls::writeWorkbook(path,
+                              sheetOf(int(rows.size()), int(extra),
+                                      [&rows](int r) -> const MovieRow & { return rows[size_t(r)]; }),
+                              error);
 }
 
 } // namespace ListFile

@@ -2,6 +2,7 @@
 
 #include "stringhelpers.h"
 
+#include <algorithm>
 #include <limits>
 
 bool isEmptyNumberCell(QStringView text)
@@ -92,6 +93,7 @@ int MovieTable::removeCheckedRows()
 void MovieTable::clear()
 {
     m_rows.resize(2);
+    m_rows[0].extra.clear();  // the titles of another list's extra columns
     m_rows[1] = MovieRow();
     m_movieCount = 0;
     m_markedCount = 0;
@@ -121,6 +123,14 @@ void MovieTable::reorderMovies(const std::vector<int> &order)
     if (rows.size() < 2)
         rows.emplace_back();
     m_rows = std::move(rows);
+}
+
+int MovieTable::extraColumnCount() const
+{
+    qsizetype n = 0;
+    for (int r = 0; r <= m_movieCount; ++r)
+        n = std::max(n, m_rows[size_t(r)].extra.size());
+    return int(n);
 }
 
 int MovieTable::findById(const QString &id) const

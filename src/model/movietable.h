@@ -42,7 +42,14 @@ enum Column : int {
 constexpr int ColumnCount = 25;
 constexpr int StoredColumnCount = 23;  // columns 0 to 22 go to the list file
 
-using MovieRow = std::array<QString, ColumnCount>;
+// A movie row: the texts of the table's 25 columns, indexed by column number, and the cells a
+// list file holds right of the stored columns (columns a user added in a spreadsheet; the
+// header row holds their titles). Those extra cells go wherever the row goes (sorting,
+// removal) and are written back with it; a new row has none.
+struct MovieRow : std::array<QString, ColumnCount>
+{
+    QStringList extra;  // sheet columns 23, 24, ... of this row; trailing empty cells left out
+};
 
 // Raised by integer reading of a cell whose text is not an integer.
 class CellValueError : public std::runtime_error
@@ -89,6 +96,9 @@ public:
     void assign(std::vector<MovieRow> rows);
     // Reorders movie rows: order[i] is the old row number that becomes row i + 1.
     void reorderMovies(const std::vector<int> &order);
+
+    // The number of extra columns right of the stored ones: the longest extra of rows 0..N.
+    int extraColumnCount() const;
 
     // First row whose IMDb id equals id, or -1.
     int findById(const QString &id) const;

@@ -1,6 +1,7 @@
 #include "safefile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace SafeFile {
@@ -16,8 +17,20 @@ bool openTarget(QSaveFile &file)
 
 } // namespace
 
+QString whyNotReplaceable(const QString &path)
+{
+    const QFileInfo target(path);
+    if (!target.exists() || target.isFile())
+        return {};
+    return target.isDir() ? QStringLiteral("the target is a folder and was left as it is")
+                          : QStringLiteral("the target is not a regular file (a device or a pipe) "
+                                           "and was left as it is");
+}
+
 bool write(const QString &path, const QByteArray &bytes)
 {
+    if (!whyNotReplaceable(path).isEmpty())
+        return false;
     QSaveFile file(path);
     // Without a commit the destructor throws the temporary file away.
     return openTarget(file) && file.write(bytes) == bytes.size() && file.commit();
@@ -25,6 +38,9 @@ bool write(const QString &path, const QByteArray &bytes)
 
 bool copy(const QString &from, const QString &to)
 {
+    // Reading a pipe or a device could block or never end.
+    if (!QFileInfo(from).isFile() || !whyNotReplaceable(to).isEmpty())
+        return false;
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly))
         return false;

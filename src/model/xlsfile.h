@@ -45,7 +45,8 @@ std::optional<QByteArray> packCompoundFile(const QByteArray &workbookStream,
                                            QString *error = nullptr);
 
 // Encodes the sheet and saves it to path through a temporary file in the same folder that
-// replaces path only when everything was written; on failure path is left as it was.
+// replaces path only when everything was written; on failure path is left as it was. A path
+// that exists and is not a regular file (a folder, a pipe, a device) is refused and left alone.
 bool writeWorkbook(const QString &path, const SheetSource &sheet, QString *error = nullptr);
 
 // Receives the cells of the first worksheet while it is read.
@@ -64,16 +65,19 @@ struct Extent
 {
     int rowCount = 0;     // up to the last row that holds a non-empty text
     int columnCount = 0;  // the sheet's width: its declared dimensions or its last cell
+    int sheetCount = 0;   // sheets of the workbook (worksheets, charts and others)
 };
 
-// Parses a workbook stream, handing the first worksheet's cells to sink. Number cells read as
+// Parses a workbook stream, handing the first worksheet's cells to sink. A cell outside the
+// sheet's declared size (DIMENSIONS) makes the workbook damaged. Number cells read as
 // their shortest decimal text (integral values as integers), date and time cells as
 // "yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss" or "HH:mm:ss", booleans as "1"/"0". On failure returns
 // nullopt with *error; the sink may have received some cells by then.
 std::optional<Extent> parseWorkbookStream(const QByteArray &stream, CellSink &sink,
                                           QString *error = nullptr);
 
-// Reads the first worksheet of the workbook file at path into sink.
+// Reads the first worksheet of the workbook file at path into sink. The file is mapped, not
+// copied; anything but a regular file (a folder, a pipe, a device) is refused before reading.
 std::optional<Extent> readFirstSheet(const QString &path, CellSink &sink, QString *error = nullptr);
 
 // The "Workbook" stream of a compound file.

@@ -1,37 +1,27 @@
 #include "xlsfile.h"
 
+#include "compoundfile.h"
+#include "mappedfile.h"
+
 #include <QDate>
-#include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QTime>
 #include <QtEndian>
 
-// glib names a struct member "signals", which Qt defines as a keyword macro.
-#pragma push_macro("signals")
-#undef signals
-#include <gsf/gsf-infile-msole.h>
-#include <gsf/gsf-infile.h>
-#include <gsf/gsf-input-memory.h>
-#include <gsf/gsf-utils.h>
-#pragma pop_macro("signals")
-
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <cmath>
 #include <cstring>
+#include <deque>
+#include <iterator>
+#include <limits>
+#include <optional>
 #include <exception>
-#include <mutex>
 #include <system_error>
 #include <thread>
 
 namespace xls {
-
-void ensureGsf()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { gsf_init(); });
-}
 
 namespace {
 
@@ -39,6 +29,7 @@ enum : quint16 {
     RecBof = 0x0809,
     RecEof = 0x000A,
     RecContinue = 0x003C,
+    RecExtSst = 0x00FF,
     RecFilePass = 0x002F,
     RecBoundSheet = 0x0085,
     RecSst = 0x00FC,
@@ -81,14 +72,28 @@ struct Record
     int size = 0;
 };
 
-// Walks the records of a stream; a header or body that runs past the end is damage.
+// Walks the records of a stream given as runs of bytes that lie in one place each (the runs of
+// sectors of a compound file). A record is read where it lies; one that straddles two runs is
+// copied once into a buffer that lives as long as the walk. A header or body that runs past
+// the end is damage.
 class Records
 {
 public:
-    Records(const uchar *base, qsizetype size) : m_base(base), m_size(size) {}
+    explicit Records(const std::vector<CompoundFile::Piece> &pieces)
+    {
+        for (const CompoundFile::Piece &p : pieces) {
+            if (p.size <= 0)
+                continue;
+            m_runs.push_back({m_size, p.data, p.size});
+            m_size += p.size;
+        }
+        if (!m_runs.empty())
+            m_run = m_runs.front();
+    }
 
     bool atEnd() const { return m_pos >= m_size; }
-    void seek(qsizetype pos)
+    qint64 position() const { return m_pos; }
+    void seek(qint64 pos)
     {
         if (pos < 0 || pos >= m_size)
             throw Damaged{QStringLiteral("a sheet lies outside the workbook")};
@@ -98,24 +103,65 @@ public:
     {
         if (m_size - m_pos < 4)
             throw Damaged{QStringLiteral("the workbook ends inside a record")};
+        uchar head[4];
+        const uchar *h = bytes(m_pos, 4, head);
         Record r;
-        r.type = le16(m_base + m_pos);
-        r.size = le16(m_base + m_pos + 2);
+        r.type = le16(h);
+        r.size = le16(h + 2);
         if (m_size - m_pos - 4 < r.size)
             throw Damaged{QStringLiteral("the workbook ends inside a record")};
-        r.data = m_base + m_pos + 4;
+        r.data = bytes(m_pos + 4, r.size, nullptr);
         m_pos += 4 + r.size;
         return r;
     }
-    bool nextIs(quint16 type) const
+    bool nextIs(quint16 type)
     {
-        return m_size - m_pos >= 4 && le16(m_base + m_pos) == type;
+        uchar head[2];
+        return m_size - m_pos >= 4 && le16(bytes(m_pos, 2, head)) == type;
     }
 
 private:
-    const uchar *m_base;
-    qsizetype m_size;
-    qsizetype m_pos = 0;
+    struct Run
+    {
+        qint64 start;  // in the stream
+        const uchar *data;
+        qint64 size;
+    };
+
+    // Bytes [pos, pos + n) of the stream: in place when they lie in one run, otherwise copied
+    // into small (when given) or into a buffer kept for the rest of the walk.
+    const uchar *bytes(qint64 pos, qint64 n, uchar *small)
+    {
+        if (pos < m_run.start || pos >= m_run.start + m_run.size) {
+            const auto it = std::upper_bound(m_runs.begin(), m_runs.end(), pos,
+                                             [](qint64 p, const Run &r) { return p < r.start; });
+            m_run = *(it - 1);
+        }
+        const qint64 offset = pos - m_run.start;
+        if (offset + n <= m_run.size)
+            return m_run.data + offset;
+        uchar *to = small;
+        if (!to) {
+            m_kept.emplace_back(size_t(n));
+            to = m_kept.back().data();
+        }
+        qint64 done = 0;
+        for (auto it = std::upper_bound(m_runs.begin(), m_runs.end(), pos,
+                                        [](qint64 p, const Run &r) { return p < r.start; }) - 1;
+             done < n; ++it) {
+            const qint64 from = pos + done - it->start;
+            const qint64 k = std::min(n - done, it->size - from);
+            std::memcpy(to + done, it->data + from, size_t(k));
+            done += k;
+        }
+        return to;
+    }
+
+    std::vector<Run> m_runs;
+    Run m_run{0, nullptr, 0};
+    qint64 m_size = 0;
+    qint64 m_pos = 0;
+    std::deque<std::vector<uchar>> m_kept;
 };
 
 // Latin-1 bytes to UTF-16; the pointers never overlap, which lets the compiler vectorize.
@@ -130,7 +176,12 @@ void widen(char16_t *__restrict to, const uchar *__restrict from, int n)
 class Segments
 {
 public:
-    void add(const uchar *data, int size) { m_parts.push_back({data, size}); }
+    // A part of size bytes at data; streamAt: where those bytes lie in the workbook stream.
+    void add(const uchar *data, int size, qint64 streamAt = -1)
+    {
+        m_parts.push_back({data, size});
+        m_partStarts.push_back(streamAt);
+    }
 
     void bytes(uchar *dst, qsizetype n)
     {
@@ -216,6 +267,33 @@ public:
     }
     size_t partCount() const { return m_parts.size(); }
 
+    // The position of the byte at streamAt in the workbook stream, if it lies in a part.
+    std::optional<Position> positionOf(qint64 streamAt) const
+    {
+        const auto it = std::upper_bound(m_partStarts.begin(), m_partStarts.end(), streamAt);
+        if (it == m_partStarts.begin() || *(it - 1) < 0)
+            return std::nullopt;
+        const size_t part = size_t(it - m_partStarts.begin()) - 1;
+        const qint64 offset = streamAt - m_partStarts[part];
+        if (offset >= m_parts[part].second)
+            return std::nullopt;
+        return Position{part, int(offset)};
+    }
+    // Whether two positions are the same byte (the end of a part is the start of the next).
+    bool samePlace(Position a, Position b) const
+    {
+        auto normal = [this](Position p) {
+            while (p.part + 1 < m_parts.size() && p.pos >= m_parts[p.part].second)
+                p = Position{p.part + 1, 0};
+            return p;
+        };
+        a = normal(a);
+        b = normal(b);
+        return a.part == b.part && a.pos == b.pos;
+    }
+    std::pair<const uchar *, int> part(size_t i) const { return m_parts[i]; }
+    qint64 partStart(size_t i) const { return m_partStarts[i]; }
+
 private:
     // Reads n characters into d, or moves past them when d is null.
     void walkChars(int n, bool compressed, char16_t *d)
@@ -272,6 +350,7 @@ private:
     }
 
     std::vector<std::pair<const uchar *, int>> m_parts;
+    std::vector<qint64> m_partStarts;  // in the stream, ascending; -1 when not known
     size_t m_part = 0;
     int m_pos = 0;
 };
@@ -380,13 +459,18 @@ double rkValue(quint32 rk)
 class Parser
 {
 public:
-    Parser(const uchar *stream, qsizetype size, CellSink &sink) : m_records(stream, size), m_sink(sink) {}
+    // release, when given, is told of byte ranges of the stream that will not be read again.
+    using Release = std::function<void(const uchar *from, const uchar *to)>;
+    Parser(const std::vector<CompoundFile::Piece> &stream, CellSink &sink, Release release)
+        : m_records(stream), m_sink(sink), m_release(std::move(release))
+    {
+    }
 
     Extent run()
     {
         readGlobals();
         readSheet();
-        return Extent{m_lastRow + 1, std::max(m_declaredColumns, m_lastColumn + 1)};
+        return Extent{m_lastRow + 1, std::max(m_declaredColumns, m_lastColumn + 1), m_sheetCount};
     }
 
 private:
@@ -415,6 +499,7 @@ private:
             case RecFilePass:
                 throw Damaged{QStringLiteral("the workbook is password-protected")};
             case RecBoundSheet:
+                ++m_sheetCount;
                 if (r.size >= 6 && r.data[5] == 0x00 && sheetPos < 0)
                     sheetPos = le32(r.data);
                 break;
@@ -451,12 +536,36 @@ private:
         }
     }
 
+    // Hands the bytes of parts [from, to) of seg to the release callback, adjacent records as
+    // one range.
+    void releaseParts(const Segments &seg, size_t from, size_t to) const
+    {
+        if (!m_release)
+            return;
+        const uchar *start = nullptr;
+        const uchar *end = nullptr;
+        for (size_t k = from; k < to; ++k) {
+            const auto [data, size] = seg.part(k);
+            if (start && data >= end && data <= end + 4) {  // the next record after its header
+                end = data + size;
+                continue;
+            }
+            if (start)
+                m_release(start, end);
+            start = data;
+            end = data + size;
+        }
+        if (start)
+            m_release(start, end);
+    }
+
     // Appends the CONTINUE records that follow the record just read to seg.
     void addContinues(Segments &seg)
     {
         while (m_records.nextIs(RecContinue)) {
+            const qint64 at = m_records.position() + 4;
             const Record c = m_records.next();
-            seg.add(c.data, c.size);
+            seg.add(c.data, c.size, at);
         }
     }
 
@@ -465,60 +574,110 @@ private:
         if (r.size < 8)
             throw Damaged{QStringLiteral("the shared-string table is damaged")};
         Segments seg;
-        seg.add(r.data + 8, r.size - 8);
+        seg.add(r.data + 8, r.size - 8, m_records.position() - r.size + 8);
         addContinues(seg);
         const quint32 unique = le32(r.data + 4);
-        // Where each string starts; every string takes at least 3 bytes, so a count beyond the
-        // data is damage, not a reason to reserve gigabytes.
-        std::vector<Segments::Position> starts;
-        starts.reserve(std::min<quint32>(unique, 1u << 20));
-        for (quint32 i = 0; i < unique && !seg.atEnd(); ++i) {
-            starts.push_back(seg.position());
-            seg.unicodeString(true);
+        // Every string takes at least 3 bytes: a count beyond the data is damage, not a reason
+        // to reserve gigabytes.
+        qint64 bytes = 0;
+        for (size_t k = 0; k < seg.partCount(); ++k)
+            bytes += seg.part(k).second;
+        const qint64 most = std::min<qint64>(unique, bytes / 3 + 1);
+        m_strings.reserve(size_t(most));
+
+        // Making the strings is most of the reading. A large table is split between two threads
+        // at a string that the index after it (EXTSST) places near its middle; the first thread
+        // checks that its half ends exactly there, and otherwise reads the rest itself.
+        std::optional<Segments::Position> middle;
+        quint32 middleIndex = 0;
+        if (m_records.nextIs(RecExtSst)) {
+            const Record index = m_records.next();
+            if (unique >= 4096 && index.size >= 10)
+                middle = middleOf(seg, index, unique, middleIndex);
         }
-        m_strings.resize(starts.size());
-        auto decode = [&](size_t from, size_t to) {
-            Segments cursor = seg;
-            for (size_t i = from; i < to; ++i) {
-                cursor.setPosition(starts[i]);
-                m_strings[i] = cursor.unicodeString();
-            }
-        };
-        // Making the strings is most of the reading; a large table is split between two
-        // threads at its middle record.
-        size_t middle = 0;
-        if (starts.size() >= 4096) {
-            const auto it = std::lower_bound(starts.begin(), starts.end(), seg.partCount() / 2,
-                                             [](const Segments::Position &p, size_t part) { return p.part < part; });
-            middle = size_t(it - starts.begin());
-        }
-        if (middle == 0) {
-            decode(0, starts.size());
+        Segments first = seg;
+        if (!middle) {
+            decodeStrings(first, seg, unique, m_strings);
             return;
         }
-        std::exception_ptr failure;
-        std::thread second;
+        std::vector<QString> second;
+        second.reserve(size_t(std::max<qint64>(most - middleIndex, 0)));
+        bool secondFailed = false;
+        std::thread thread;
         try {
-            second = std::thread([&] {
+            thread = std::thread([&] {
                 try {
-                    decode(middle, starts.size());
+                    Segments cursor = seg;
+                    cursor.setPosition(*middle);
+                    decodeStrings(cursor, seg, unique - middleIndex, second);
                 } catch (...) {
-                    failure = std::current_exception();
+                    secondFailed = true;
                 }
             });
         } catch (const std::system_error &) {  // no thread to be had: one does it all
-            decode(0, starts.size());
+            decodeStrings(first, seg, unique, m_strings);
             return;
         }
         try {
-            decode(0, middle);
+            decodeStrings(first, seg, middleIndex, m_strings);
         } catch (...) {
-            second.join();
+            thread.join();
             throw;
         }
-        second.join();
-        if (failure)
-            std::rethrow_exception(failure);
+        thread.join();
+        if (!secondFailed && m_strings.size() == middleIndex
+            && seg.samePlace(first.position(), *middle)) {
+            std::move(second.begin(), second.end(), std::back_inserter(m_strings));
+            return;
+        }
+        second = {};
+        decodeStrings(first, seg, unique, m_strings);
+    }
+
+    // The position of the string that the index places nearest the middle of the table's
+    // bytes, and its number in middleIndex; nothing when the index names no such place.
+    std::optional<Segments::Position> middleOf(const Segments &seg, const Record &index,
+                                               quint32 unique, quint32 &middleIndex) const
+    {
+        const quint16 perBucket = le16(index.data);
+        const int buckets = (index.size - 2) / 8;
+        if (perBucket == 0 || buckets < 2)
+            return std::nullopt;
+        const size_t last = seg.partCount() - 1;
+        const qint64 begin = seg.partStart(0);
+        const qint64 end = seg.partStart(last) + seg.part(last).second;
+        const qint64 half = begin + (end - begin) / 2;
+        std::optional<Segments::Position> best;
+        qint64 bestDistance = std::numeric_limits<qint64>::max();
+        for (int b = 1; b < buckets; ++b) {
+            const quint64 number = quint64(b) * perBucket;
+            if (number >= unique)
+                break;
+            const qint64 at = qint64(le32(index.data + 2 + 8 * b));
+            const auto position = seg.positionOf(at);
+            if (position && std::abs(at - half) < bestDistance) {
+                bestDistance = std::abs(at - half);
+                best = position;
+                middleIndex = quint32(number);
+            }
+        }
+        return best;
+    }
+
+    // Makes up to count strings from cursor on into out, stopping early at the end of the
+    // data. The records behind are not read again: their pages may go (about 8 MB at a time),
+    // so that the file and its strings are not both held at their full size.
+    void decodeStrings(Segments &cursor, const Segments &seg, quint32 count, std::vector<QString> &out) const
+    {
+        size_t released = cursor.position().part;
+        for (quint32 i = quint32(out.size()); i < count && !cursor.atEnd(); ++i) {
+            out.push_back(cursor.unicodeString());
+            const size_t at = cursor.position().part;
+            if (at >= released + 1024) {
+                releaseParts(seg, released, at);
+                released = at;
+            }
+        }
     }
 
     void readSheet()
@@ -527,6 +686,7 @@ private:
         const Record bof = m_records.next();
         if (bof.type != RecBof || bof.size < 4 || le16(bof.data + 2) != 0x0010)
             throw Damaged{QStringLiteral("the first sheet is not a worksheet")};
+        countStringUses();
         int depth = 0;  // embedded substreams (charts) have their own BOF..EOF
         for (;;) {
             if (m_records.atEnd())
@@ -547,6 +707,45 @@ private:
         }
     }
 
+    // How many cells of the sheet use each shared string (ManyUses: that many or more), read
+    // ahead of the cells. A string's last use takes the string instead of copying it: copying
+    // touches the string's counter, long out of the cache, and that was most of the time spent
+    // on cells. Damage is left for the reading itself to find.
+    void countStringUses()
+    {
+        const qint64 start = m_records.position();
+        m_uses.assign(m_strings.size(), 0);
+        int depth = 0;
+        while (!m_records.atEnd()) {
+            const Record r = m_records.next();
+            if (r.type == RecBof) {
+                ++depth;
+            } else if (r.type == RecEof) {
+                if (depth-- == 0)
+                    break;
+            } else if (depth == 0 && r.type == RecLabelSst && r.size >= 10) {
+                const quint32 i = le32(r.data + 6);
+                if (i < m_uses.size() && m_uses[i] < ManyUses)
+                    ++m_uses[i];
+            }
+        }
+        m_records.seek(start);
+    }
+
+    // The shared string i for a cell: taken at its last use, copied before.
+    QString sharedString(quint32 i)
+    {
+        quint8 &uses = m_uses[i];
+        if (uses == ManyUses)
+            return m_strings[i];
+        if (uses <= 1) {
+            uses = 0;
+            return std::move(m_strings[i]);
+        }
+        --uses;
+        return m_strings[i];
+    }
+
     void need(const Record &r, int size)
     {
         if (r.size < size)
@@ -557,20 +756,26 @@ private:
     {
         switch (r.type) {
         case RecDimensions:
+            // The sheet's used area; a cell outside it is damage (a broken row number would
+            // otherwise make a short list read as tens of thousands of empty rows).
             if (r.size >= 14) {
-                m_declaredColumns = std::min<int>(le16(r.data + 10), MaxColumns);
-                m_sink.declaredRows(int(std::min<quint32>(le32(r.data + 4), MaxRows)));
+                m_rowLimit = qint64(le32(r.data + 4));
+                m_columnLimit = le16(r.data + 10);
             } else if (r.size >= 10) {
-                m_declaredColumns = std::min<int>(le16(r.data + 6), MaxColumns);
-                m_sink.declaredRows(le16(r.data + 2));
+                m_rowLimit = le16(r.data + 2);
+                m_columnLimit = le16(r.data + 6);
+            } else {
+                break;
             }
+            m_declaredColumns = std::min<int>(m_columnLimit, MaxColumns);
+            m_sink.declaredRows(int(std::min<qint64>(m_rowLimit, MaxRows)));
             break;
         case RecLabelSst: {
             need(r, 10);
             const quint32 i = le32(r.data + 6);
             if (i >= m_strings.size())
                 throw Damaged{QStringLiteral("a cell refers to a missing shared string")};
-            place(le16(r.data), le16(r.data + 2), m_strings[i]);
+            place(le16(r.data), le16(r.data + 2), sharedString(i));
             break;
         }
         case RecLabel:
@@ -641,24 +846,36 @@ private:
         }
     }
 
+    void inside(int row, int col) const
+    {
+        if (row >= m_rowLimit || col >= m_columnLimit)
+            throw Damaged{QStringLiteral("the list is damaged: a cell in row %1, column %2 lies "
+                                         "outside the sheet's declared size")
+                              .arg(row + 1)
+                              .arg(col + 1)};
+    }
+
     void placeNumber(int row, int col, quint16 xf, double v)
     {
+        inside(row, col);
         const FormatKind kind = xf < m_xfKinds.size() ? FormatKind(m_xfKinds[xf]) : Plain;
         if (kind != Plain) {
             place(row, col, dateText(v, kind, m_mode1904));
             return;
         }
-        // Years, ratings and lengths repeat down a list; their texts are made once and shared.
+        // Years, ratings and lengths repeat down a list; their texts are made once and shared
+        // through a small table indexed by the value's bits (a clash makes the text again).
         quint64 bits;
         std::memcpy(&bits, &v, 8);
-        auto it = m_numberTexts.constFind(bits);
-        if (it == m_numberTexts.constEnd())
-            it = m_numberTexts.insert(bits, numberText(v));
-        place(row, col, *it);
+        NumberText &known = m_numberTexts[size_t((bits * 0x9E3779B97F4A7C15ull) >> 52)];
+        if (known.text.isNull() || known.bits != bits)
+            known = NumberText{bits, numberText(v)};
+        place(row, col, known.text);
     }
 
     void place(int row, int col, QString text)
     {
+        inside(row, col);
         if (text.isEmpty())
             return;
         m_lastRow = std::max(m_lastRow, row);
@@ -668,23 +885,36 @@ private:
 
     Records m_records;
     CellSink &m_sink;
+    Release m_release;
     qint64 m_sheetPos = -1;
     bool m_mode1904 = false;
     std::vector<QString> m_strings;
+    static constexpr quint8 ManyUses = 255;
+    std::vector<quint8> m_uses;  // per shared string: cells still to use it
     std::vector<quint8> m_xfKinds;
-    QHash<quint64, QString> m_numberTexts;
+    struct NumberText
+    {
+        quint64 bits = 0;
+        QString text;
+    };
+    std::vector<NumberText> m_numberTexts = std::vector<NumberText>(4096);
     int m_lastRow = -1;
     int m_lastColumn = -1;
     int m_declaredColumns = 0;
+    int m_sheetCount = 0;
+    // The declared used area (DIMENSIONS); without one, every cell counts.
+    qint64 m_rowLimit = std::numeric_limits<qint64>::max();
+    int m_columnLimit = std::numeric_limits<int>::max();
     bool m_pendingString = false;
     int m_pendingRow = 0;
     int m_pendingColumn = 0;
 };
 
-std::optional<Extent> parse(const uchar *stream, qsizetype size, CellSink &sink, QString *error)
+std::optional<Extent> parse(const std::vector<CompoundFile::Piece> &stream, CellSink &sink,
+                            QString *error, Parser::Release release = {})
 {
     try {
-        return Parser(stream, size, sink).run();
+        return Parser(stream, sink, std::move(release)).run();
     } catch (const Damaged &d) {
         if (error)
             *error = d.why;
@@ -695,65 +925,28 @@ std::optional<Extent> parse(const uchar *stream, qsizetype size, CellSink &sink,
     return std::nullopt;
 }
 
-// Finds the "Workbook" stream of a compound file and hands its bytes to use. When the stream's
-// sectors lie in order, as writers put them, the bytes are read in place without a copy.
+// Finds the "Workbook" stream of a compound file and hands it to use.
 template <typename Use>
-bool withWorkbookStream(const QByteArray &file, QString *error, Use use)
+bool withWorkbookStream(const uchar *file, qint64 size, QString *error, Use use)
 {
     auto fail = [error](const QString &why) {
         if (error)
             *error = why;
         return false;
     };
-    static const char signature[8] = {'\xD0', '\xCF', '\x11', '\xE0', '\xA1', '\xB1', '\x1A', '\xE1'};
-    if (file.size() < 512 || std::memcmp(file.constData(), signature, 8) != 0)
-        return fail(QStringLiteral("not an Excel 97-2003 workbook"));
-
-    ensureGsf();
-    GsfInput *input = gsf_input_memory_new(reinterpret_cast<const guint8 *>(file.constData()),
-                                           file.size(), FALSE);
-    GError *gerror = nullptr;
-    GsfInfile *ole = gsf_infile_msole_new(input, &gerror);
-    g_object_unref(input);
-    if (!ole) {
-        const QString why = QStringLiteral("the workbook is damaged (%1)")
-                                .arg(gerror ? QString::fromUtf8(gerror->message) : QString());
-        if (gerror)
-            g_error_free(gerror);
-        return fail(why);
-    }
-
-    int index = -1;
-    bool older = false;
-    const int children = gsf_infile_num_children(ole);
-    for (int i = 0; i < children && index < 0; ++i) {
-        const QString name = QString::fromUtf8(gsf_infile_name_by_index(ole, i));
-        if (name.compare(QLatin1String("Workbook"), Qt::CaseInsensitive) == 0)
-            index = i;
-        else if (name.compare(QLatin1String("Book"), Qt::CaseInsensitive) == 0)
-            older = true;
-    }
-    bool ok = false;
     QString why;
-    if (index < 0) {
-        why = older ? QStringLiteral("not an Excel 97-2003 workbook (older Excel format)")
-                    : QStringLiteral("not an Excel workbook");
-    } else if (GsfInput *child = gsf_infile_child_by_index(ole, index)) {
-        const gsf_off_t size = gsf_input_size(child);
-        const guint8 *bytes = size > 0 && size <= MaxFileSize ? gsf_input_read(child, size_t(size), nullptr)
-                                                              : nullptr;
-        if (bytes)
-            ok = use(reinterpret_cast<const uchar *>(bytes), qsizetype(size));
-        else
-            why = QStringLiteral("the workbook is damaged (truncated)");
-        g_object_unref(child);
-    } else {
-        why = QStringLiteral("the workbook is damaged");
-    }
-    g_object_unref(ole);
-    if (!ok && !why.isEmpty())
-        return fail(why);
-    return ok;
+    const auto found = CompoundFile::findStream(file, size, {u"Workbook", u"Book"}, &why);
+    if (!found)
+        return fail(why == QLatin1String("not a compound file")
+                        ? QStringLiteral("not an Excel 97-2003 workbook")
+                        : QStringLiteral("the workbook is damaged (%1)").arg(why));
+    if (found->which < 0)
+        return fail(QStringLiteral("not an Excel workbook"));
+    if (found->which == 1)
+        return fail(QStringLiteral("not an Excel 97-2003 workbook (older Excel format)"));
+    if (found->stream.size > MaxFileSize)
+        return fail(QStringLiteral("the workbook is damaged (truncated)"));
+    return use(found->stream);
 }
 
 // Keeps the cells of a sheet in a grid of keep columns.
@@ -788,16 +981,20 @@ private:
 std::optional<QByteArray> extractWorkbookStream(const QByteArray &file, QString *error)
 {
     std::optional<QByteArray> stream;
-    withWorkbookStream(file, error, [&stream](const uchar *data, qsizetype size) {
-        stream = QByteArray(reinterpret_cast<const char *>(data), size);
-        return true;
-    });
+    withWorkbookStream(reinterpret_cast<const uchar *>(file.constData()), file.size(), error,
+                       [&stream](const CompoundFile::Stream &found) {
+                           stream.emplace();
+                           stream->reserve(found.size);
+                           for (const CompoundFile::Piece &p : found.pieces)
+                               stream->append(reinterpret_cast<const char *>(p.data), p.size);
+                           return true;
+                       });
     return stream;
 }
 
 std::optional<Extent> parseWorkbookStream(const QByteArray &stream, CellSink &sink, QString *error)
 {
-    return parse(reinterpret_cast<const uchar *>(stream.constData()), stream.size(), sink, error);
+    return parse({{reinterpret_cast<const uchar *>(stream.constData()), stream.size()}}, sink, error);
 }
 
 std::optional<Sheet> parseWorkbookStream(const QByteArray &stream, int keepColumns, QString *error)
@@ -811,27 +1008,15 @@ std::optional<Sheet> parseWorkbookStream(const QByteArray &stream, int keepColum
 
 std::optional<Extent> readFirstSheet(const QString &path, CellSink &sink, QString *error)
 {
-    auto fail = [error](const QString &why) -> std::optional<Extent> {
-        if (error)
-            *error = why;
+    // The file is mapped, not copied, and the workbook stream is parsed where it lies.
+    MappedFile file;
+    if (!file.open(path, MaxFileSize, error))
         return std::nullopt;
-    };
-    const QFileInfo info(path);
-    if (!info.exists())
-        return fail(QStringLiteral("no such file"));
-    if (info.isDir())
-        return fail(QStringLiteral("is a folder"));
-    if (info.size() > MaxFileSize)
-        return fail(QStringLiteral("the file is too large for a list"));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(file.errorString());
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return fail(file.errorString());
     std::optional<Extent> extent;
-    withWorkbookStream(bytes, error, [&](const uchar *data, qsizetype size) {
-        extent = parse(data, size, sink, error);
+    withWorkbookStream(file.data(), file.size(), error, [&](const CompoundFile::Stream &found) {
+        extent = parse(found.pieces, sink, error, [&file](const uchar *from, const uchar *to) {
+            file.release(from, to);
+        });
         return extent.has_value();
     });
     return extent;

@@ -1,5 +1,6 @@
 #include "xlsfile.h"
 
+#include "safefile.h"
 #include "stringhelpers.h"
 
 #include <QFile>
@@ -19,14 +20,61 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <type_traits>
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 namespace xls {
 
-void ensureGsf();  // xlsreader.cpp
-
 namespace {
+
+// libgsf, which writes the compound file, is loaded when a workbook is first written, not at
+// start-up: with GLib and GObject behind it, loading it was a twentieth of the time of a
+// command that only reads a list. Nothing is linked against it; its functions are looked up.
+struct Gsf
+{
+    decltype(&gsf_init) init = nullptr;
+    decltype(&gsf_outfile_msole_new) newMsole = nullptr;
+    decltype(&gsf_outfile_new_child) newChild = nullptr;
+    decltype(&gsf_output_write) write = nullptr;
+    decltype(&gsf_output_close) close = nullptr;
+    decltype(&gsf_output_is_closed) isClosed = nullptr;
+    decltype(&gsf_output_size) size = nullptr;
+    decltype(&gsf_output_memory_new) newMemory = nullptr;
+    decltype(&gsf_output_memory_get_bytes) memoryBytes = nullptr;
+    decltype(&gsf_output_stdio_new_FILE) newStdio = nullptr;
+    decltype(&g_object_unref) unref = nullptr;
+};
+
+// The library's functions, or null when it cannot be loaded.
+const Gsf *gsf()
+{
+    static std::once_flag once;
+    static Gsf functions;
+    static bool loaded = false;
+    std::call_once(once, [] {
+        void *library = ::dlopen("libgsf-1.so.114", RTLD_NOW | RTLD_LOCAL);
+        if (!library)
+            return;
+        auto find = [library](auto &function, const char *name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(::dlsym(library, name));
+            return function != nullptr;
+        };
+        Gsf &f = functions;
+        loaded = find(f.init, "gsf_init") && find(f.newMsole, "gsf_outfile_msole_new")
+                 && find(f.newChild, "gsf_outfile_new_child") && find(f.write, "gsf_output_write")
+                 && find(f.close, "gsf_output_close") && find(f.isClosed, "gsf_output_is_closed")
+                 && find(f.size, "gsf_output_size") && find(f.newMemory, "gsf_output_memory_new")
+                 && find(f.memoryBytes, "gsf_output_memory_get_bytes")
+                 && find(f.newStdio, "gsf_output_stdio_new_FILE")
+                 && find(f.unref, "g_object_unref");  // GObject, which libgsf loads
+        if (loaded)
+            f.init();
+    });
+    return loaded ? &functions : nullptr;
+}
 
 // Record types written here (BIFF8).
 enum : quint16 {
@@ -505,41 +553,50 @@ std::optional<QByteArray> encodeWorkbookStream(const SheetSource &sheet, QString
 
 namespace {
 
-// Writes the compound file with its one stream "Workbook" to sink and closes the sink.
-bool buildCompoundFile(GsfOutput *sink, const QByteArray &workbookStream)
+// Writes the compound file with its one stream "Workbook" to sink and closes the sink. (The
+// library's objects derive from one another as C structures that begin with their base, so
+// the plain casts are those its own cast macros make.)
+bool buildCompoundFile(const Gsf &g, GsfOutput *sink, const QByteArray &workbookStream)
 {
-    ensureGsf();
-    GsfOutfile *ole = gsf_outfile_msole_new(sink);
+    GsfOutfile *ole = g.newMsole(sink);
     bool ok = ole != nullptr;
     if (ok) {
-        GsfOutput *child = gsf_outfile_new_child(ole, "Workbook", FALSE);
+        GsfOutput *child = g.newChild(ole, "Workbook", FALSE);
         ok = child != nullptr;
         if (ok) {
-            ok = gsf_output_write(child, size_t(workbookStream.size()),
-                                  reinterpret_cast<const guint8 *>(workbookStream.constData()));
-            ok = gsf_output_close(child) && ok;
-            g_object_unref(child);
+            ok = g.write(child, size_t(workbookStream.size()),
+                         reinterpret_cast<const guint8 *>(workbookStream.constData()));
+            ok = g.close(child) && ok;
+            g.unref(child);
         }
-        ok = gsf_output_close(GSF_OUTPUT(ole)) && ok;
-        g_object_unref(ole);
+        ok = g.close(reinterpret_cast<GsfOutput *>(ole)) && ok;
+        g.unref(ole);
     }
-    if (!gsf_output_is_closed(sink))
-        ok = gsf_output_close(sink) && ok;
+    if (!g.isClosed(sink))
+        ok = g.close(sink) && ok;
     return ok;
 }
+
+const QString NoLibrary = QStringLiteral("the library libgsf-1 (package libgsf-1-114) could not be loaded");
 
 } // namespace
 
 std::optional<QByteArray> packCompoundFile(const QByteArray &workbookStream, QString *error)
 {
-    GsfOutput *sink = gsf_output_memory_new();
-    std::optional<QByteArray> file;
-    if (buildCompoundFile(sink, workbookStream)) {
-        const guint8 *data = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(sink));
-        if (data)
-            file = QByteArray(reinterpret_cast<const char *>(data), qsizetype(gsf_output_size(sink)));
+    const Gsf *g = gsf();
+    if (!g) {
+        if (error)
+            *error = NoLibrary;
+        return std::nullopt;
     }
-    g_object_unref(sink);
+    GsfOutput *sink = g->newMemory();
+    std::optional<QByteArray> file;
+    if (buildCompoundFile(*g, sink, workbookStream)) {
+        const guint8 *data = g->memoryBytes(reinterpret_cast<GsfOutputMemory *>(sink));
+        if (data)
+            file = QByteArray(reinterpret_cast<const char *>(data), qsizetype(g->size(sink)));
+    }
+    g->unref(sink);
     if (!file && error)
         *error = QStringLiteral("could not build the compound file");
     return file;
@@ -555,6 +612,13 @@ bool writeWorkbook(const QString &path, const SheetSource &sheet, QString *error
             *error = why;
         return false;
     };
+    const Gsf *g = gsf();
+    if (!g)
+        return fail(NoLibrary);
+    // The file is replaced by renaming a new one over it: a folder, a pipe or a device there
+    // would be replaced by a regular file (or not written at all), so it is left alone.
+    if (const QString why = SafeFile::whyNotReplaceable(path); !why.isEmpty())
+        return fail(why);
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly))
         return fail(out.errorString());
@@ -569,10 +633,10 @@ bool writeWorkbook(const QString &path, const SheetSource &sheet, QString *error
         return fail(QString::fromLocal8Bit(std::strerror(errno)));
     }
     std::setvbuf(file, nullptr, _IOFBF, 1 << 20);
-    GsfOutput *sink = gsf_output_stdio_new_FILE(QFile::encodeName(path).constData(), file, TRUE);
-    bool ok = sink && buildCompoundFile(sink, *stream);
+    GsfOutput *sink = g->newStdio(QFile::encodeName(path).constData(), file, TRUE);
+    bool ok = sink && buildCompoundFile(*g, sink, *stream);
     if (sink)
-        g_object_unref(sink);
+        g->unref(sink);
     ok = std::fflush(file) == 0 && ok;
     const int writeErrno = errno;
     ok = std::fclose(file) == 0 && ok;

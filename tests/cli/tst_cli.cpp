@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 QByteArray fileBytes(const QString &path)
@@ -44,6 +46,10 @@ private slots:
     void unreadableList();
     void makeRejectsBadInput_data();
     void makeRejectsBadInput();
+    void extraColumnsGoThroughMakeAndDump_data();
+    void extraColumnsGoThroughMakeAndDump();
+    void nonRegularFiles_data();
+    void nonRegularFiles();
 
 private:
     QTemporaryDir m_dir;
@@ -179,7 +185,9 @@ void TestCli::makeRejectsBadInput_data()
                                                         "", "", "", "", "", "", "", "", "", "", "1"})
                                     << true;
     QTest::newRow("backslash at the end of a cell") << Header + tsvLine({"a\\"}) << false;
-    QTest::newRow("24 cells") << Header + tsvLine({"a"}).chopped(1) + "\textra\n" << true;
+    QTest::newRow("257 cells, more than a sheet's columns")
+        << Header + tsvLine({"a"}).chopped(1) + QByteArray(257 - StoredColumnCount, '\t') + "x\n"
+        << true;
     QTest::newRow("invalid UTF-8") << Header + tsvLine({"\xc3\x28"}) << true;
 }
 
@@ -207,6 +215,92 @@ void TestCli::makeRejectsBadInput()
         QVERIFY(!QFile::exists(path));
     // Nothing else was left beside it either.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), existing ? 1 : 0);
+}
+
+void TestCli::extraColumnsGoThroughMakeAndDump_data()
+{
+    // Lines as make takes them; dump gives every line as many cells as the widest one.
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("dumped");
+    QTest::addColumn<QStringList>("extraOfRow1");
+    const QByteArray movie = tsvLine({"Alien", "", "", "", "", "1979", "", "", "", "", "", "", "",
+                                      "", "", "", "", "", "", "0078748"}).chopped(1);
+    QTest::newRow("two extra columns with their titles")
+        << Header.chopped(1) + "\tLoaned to\tShelf\n" + movie + "\tPetr\t12\n"
+        << Header.chopped(1) + "\tLoaned to\tShelf\n" + movie + "\tPetr\t12\n"
+        << QStringList{"Petr", "12"};
+    QTest::newRow("an extra cell far right, a gap before it")
+        << Header + movie + "\t\t\tfar\n"
+        << Header.chopped(1) + "\t\t\t\n" + movie + "\t\t\tfar\n"
+        << QStringList{"", "", "far"};
+    QTest::newRow("empty extra cells at the end add nothing")
+        << Header + movie + "\t\t\n"
+        << Header + movie + "\n"
+        << QStringList{};
+}
+
+void TestCli::extraColumnsGoThroughMakeAndDump()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, dumped);
+    QFETCH(QStringList, extraOfRow1);
+    const QString list = m_dir.filePath(QStringLiteral("extra.xls"));
+    QByteArray out, err;
+    QCOMPARE(runProgram(cliPath(), {QStringLiteral("make"), list}, &out, &err, input), 0);
+    const auto rows = ListFile::read(list);
+    QVERIFY(rows);
+    QCOMPARE(rows->size(), size_t(2));
+    QCOMPARE((*rows)[1].extra, extraOfRow1);
+    QCOMPARE((*rows)[1][ColImdbId], QStringLiteral("0078748"));
+    QCOMPARE(runProgram(cliPath(), {QStringLiteral("dump"), list}, &out, &err), 0);
+    QCOMPARE(out, dumped);
+}
+
+void TestCli::nonRegularFiles_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("kind");  // "fifo", "folder" or a path of the system
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("dump a pipe") << "dump" << "fifo" << "not a regular file (a device or a pipe)";
+    QTest::newRow("dump /dev/zero") << "dump" << "/dev/zero" << "not a regular file (a device or a pipe)";
+    QTest::newRow("dump a folder") << "dump" << "folder" << "is a folder";
+    QTest::newRow("make onto a pipe") << "make" << "fifo"
+                                      << "the target is not a regular file (a device or a pipe) "
+                                         "and was left as it is";
+    QTest::newRow("make onto a folder") << "make" << "folder"
+                                        << "the target is a folder and was left as it is";
+}
+
+void TestCli::nonRegularFiles()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QString path = kind;
+    if (kind == QLatin1String("fifo")) {
+        path = dir.filePath(QStringLiteral("pipe.xls"));
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == QLatin1String("folder")) {
+        path = dir.filePath(QStringLiteral("folder.xls"));
+        QVERIFY(QDir().mkpath(path));
+    }
+    // Refused at once: a read of the pipe would wait for a writer, /dev/zero never ends (the
+    // run's time limit stops a program that does either).
+    QByteArray out, err;
+    const int code = runProgram(cliPath(), {command, path}, &out, &err, Header, 20000);
+    QCOMPARE(code, command == QLatin1String("dump") ? 2 : 1);
+    QCOMPARE(out, QByteArray());
+    QCOMPARE(QString::fromUtf8(err), QStringLiteral("reelkeeper-cli: %1: %2\n").arg(path, reason));
+    // What was there is left as it was, and nothing was left beside it.
+    struct stat st;
+    QCOMPARE(::lstat(QFile::encodeName(path).constData(), &st), 0);
+    if (kind == QLatin1String("fifo"))
+        QVERIFY(S_ISFIFO(st.st_mode));
+    else if (kind == QLatin1String("folder"))
+        QVERIFY(S_ISDIR(st.st_mode) && QDir(path).isEmpty());
+    if (kind != QLatin1String("/dev/zero"))
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot).size(), 1);
 }
 
 RK_TEST_CLASS(TestCli);

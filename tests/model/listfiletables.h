@@ -4,9 +4,13 @@
 // split over several records, numeric-looking texts, empty cells and control characters.
 
 #include "model/movietable.h"
+#include "model/xlsfile.h"
 
+#include <QByteArray>
+#include <QFile>
 #include <QMetaType>
 #include <QString>
+#include <QtEndian>
 
 #include <vector>
 
@@ -183,6 +187,52 @@ inline Rows coverage()
                              multiRecordStrings(), manyRows(300)})
         all.insert(all.end(), part.begin() + 1, part.end());
     return all;
+}
+
+// Rows with cells right of the stored columns, as a spreadsheet user adds them: two titled
+// extra columns, a row with a gap before a cell far right, a row without extra cells.
+inline Rows withExtraColumns()
+{
+    Rows rows{header(), movie(QStringLiteral("Pelíšky"), QStringLiteral("0167261")),
+              movie(QStringLiteral("Alien"), QStringLiteral("0078748")),
+              movie(QStringLiteral("Heat"), QStringLiteral("0113277"))};
+    rows[0].extra = QStringList{QStringLiteral("Loaned to"), QStringLiteral("Shelf")};
+    rows[1].extra = QStringList{QStringLiteral("Petr"), QStringLiteral("12")};
+    rows[2].extra = QStringList{QString(), QString(), QString(), QStringLiteral("far right ž")};
+    return rows;
+}
+
+// Our writer's workbook stream of rows with a second sheet "Note" in the globals that shows
+// the same worksheet: a workbook of two sheets.
+inline QByteArray twoSheetStream(const Rows &rows)
+{
+    xls::SheetSource s;
+    s.rowCount = int(rows.size());
+    s.columnCount = StoredColumnCount;
+    s.text = [&rows](int r, int c) { return QStringView(rows[size_t(r)][size_t(c)]); };
+    QByteArray stream = xls::encodeWorkbookStream(s).value_or(QByteArray());
+    qsizetype at = 0;
+    while (at + 4 <= stream.size() && qFromLittleEndian<quint16>(stream.constData() + at) != 0x0085)
+        at += 4 + qFromLittleEndian<quint16>(stream.constData() + at + 2);
+    if (at + 4 > stream.size())
+        return {};
+    QByteArray second = stream.mid(at, 4 + qFromLittleEndian<quint16>(stream.constData() + at + 2));
+    second.replace(4 + 8, 4, "Note");  // the name "List" after its length and option bytes
+    stream.insert(at + second.size(), second);
+    // Both entries point at the worksheet, which moved on by the inserted entry.
+    for (qsizetype entry : {at, at + second.size()}) {
+        char *pos = stream.data() + entry + 4;
+        qToLittleEndian(quint32(qFromLittleEndian<quint32>(pos) + quint32(second.size())), pos);
+    }
+    return stream;
+}
+
+// Writes a workbook of two sheets holding rows (see twoSheetStream) to path.
+inline bool writeTwoSheetList(const QString &path, const Rows &rows)
+{
+    const auto file = xls::packCompoundFile(twoSheetStream(rows));
+    QFile f(path);
+    return file && f.open(QIODevice::WriteOnly) && f.write(*file) == file->size();
 }
 
 } // namespace listtables

@@ -7,11 +7,14 @@
 #include "model/listfile.h"
 #include "model/listhistory.h"
 #include "model/sidefiles.h"
+#include "listfiletables.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -140,6 +143,11 @@ private slots:
     void restoreOverModifiedOpenList();
     void automaticSaveConditions();
     void closingAsksOrSaves();
+    void workbookOfSeveralSheets_data();
+    void workbookOfSeveralSheets();
+    void nonRegularFileIsNotOpened_data();
+    void nonRegularFileIsNotOpened();
+    void savingOntoAPipeIsRefused();
 };
 
 void TestListDocument::saveNewListThroughDialog_data()
@@ -509,7 +517,7 @@ void TestListDocument::failedReadNeverOverwritesPreviousList_data()
     QFile whole(dir.filePath("whole.xls"));
     QVERIFY(whole.open(QIODevice::ReadOnly));
     QTest::newRow("truncated workbook") << whole.readAll().left(int(whole.size() / 2)) 
-                                          << "the workbook is damaged (Inconsistent block allocation table)";
+                                          << "the workbook is damaged (a sector lies outside the file)";
 }
 
 void TestListDocument::failedReadNeverOverwritesPreviousList()
@@ -612,6 +620,126 @@ void TestListDocument::closingAsksOrSaves()
     QVERIFY(f.doc.closeRequested());
     QVERIFY(!f.doc.isModified());
     QCOMPARE(ListFile::read(f.path("l.xls"))->size(), size_t(3));
+}
+
+void TestListDocument::workbookOfSeveralSheets_data()
+{
+    // How the list is saved after opening a workbook of two sheets, and whether the first save
+    // over it is let through.
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("allow");
+    QTest::newRow("automatic save, allowed") << int(ListDocument::SaveMode::Automatic) << true;
+    QTest::newRow("automatic save, refused") << int(ListDocument::SaveMode::Automatic) << false;
+    QTest::newRow("save through the dialog, allowed") << int(ListDocument::SaveMode::Dialog) << true;
+    QTest::newRow("save through the dialog, refused") << int(ListDocument::SaveMode::Dialog) << false;
+}
+
+void TestListDocument::workbookOfSeveralSheets()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, allow);
+    Fixture f;
+    f.settings.createBackups = true;
+    const QString p = f.path("two sheets.xls");
+    QVERIFY(listtables::writeTwoSheetList(p, listtables::numericLooking()));
+    const QByteArray original = readAll(p);
+    f.doc.open(true, p);
+    // Told once, on opening, that only the first sheet is kept.
+    QCOMPARE(f.prompter.asked().size(), 1);
+    QCOMPARE(f.prompter.asked().first().kind, QString("inform"));
+    QCOMPARE(f.prompter.asked().first().caption, QString("Opening the list"));
+    QCOMPARE(f.prompter.texts().first(),
+             QString("The list file has 2 sheets; the list is read from the first one. Saving the "
+                     "list writes the first sheet only, so the other sheets will not be kept."));
+    QCOMPARE(f.doc.table().movieCount(), int(listtables::numericLooking().size()) - 1);
+    f.prompter.clear();
+
+    f.addMovie("Ronin", "0122690");
+    if (mode == int(ListDocument::SaveMode::Dialog)) {
+        f.prompter.answerPath(p);
+        f.prompter.answerYes();  // overwrite the list
+    }
+    allow ? f.prompter.answerYes() : f.prompter.answerNo();
+    QCOMPARE(f.doc.save(ListDocument::SaveMode(mode)), allow);
+    const QString question = "The list file " + p + " has other sheets besides the list. Saving "
+                             "writes the list alone, and the other sheets will be lost. Do you "
+                             "want to save the list?";
+    QCOMPARE(f.prompter.texts().count(question), 1);
+    QVERIFY(!f.prompter.sawUnexpected());
+    int sheets = 0;
+    const auto rows = ListFile::read(p, nullptr, &sheets);
+    QVERIFY(rows);
+    const QVector<BackupEntry> backups = Backups::of(Backups::scan(f.home.path()), p);
+    if (!allow) {
+        // Nothing was written, not even a backup, and the list is still to be saved.
+        QCOMPARE(readAll(p), original);
+        QVERIFY(backups.isEmpty());
+        QVERIFY(f.doc.isModified());
+        return;
+    }
+    QCOMPARE(sheets, 1);
+    QCOMPARE(rows->back()[ColTitle], QString("Ronin"));
+    // The backup holds the workbook as it was, both sheets.
+    QCOMPARE(backups.size(), 1);
+    QCOMPARE(readAll(QDir(Backups::folder(f.home.path())).filePath(backups.first().fileName + ".xls")),
+             original);
+    // Asked once: later saves go through without the question.
+    f.prompter.clear();
+    f.addMovie("Heat", "0113277");
+    QVERIFY(f.doc.save(ListDocument::SaveMode::Automatic));
+    QVERIFY(f.prompter.asked().isEmpty());
+}
+
+void TestListDocument::nonRegularFileIsNotOpened_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a pipe") << "fifo" << "not a regular file (a device or a pipe)";
+    QTest::newRow("/dev/zero") << "/dev/zero" << "not a regular file (a device or a pipe)";
+    QTest::newRow("a folder") << "folder" << "is a folder";
+}
+
+void TestListDocument::nonRegularFileIsNotOpened()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    Fixture f;
+    QString path = kind;
+    if (kind == QLatin1String("fifo")) {
+        path = f.path("pipe.xls");
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == QLatin1String("folder")) {
+        path = f.path("folder.xls");
+        QVERIFY(QDir().mkpath(path));
+    }
+    f.prompter.answerNo();
+    f.doc.open(true, path);
+    // Not taken for a missing list (no history entry removed, no backup offered): the reading
+    // says why it is no list.
+    QCOMPARE(f.prompter.texts(),
+             QStringList({"Failed to open the list: " + reason + ". Do you want to try it again?"}));
+    QCOMPARE(f.doc.table().movieCount(), 0);
+    QVERIFY(f.doc.isNewList());
+}
+
+void TestListDocument::savingOntoAPipeIsRefused()
+{
+    Fixture f;
+    f.addMovie("Alien", "0078748");
+    const QString pipe = f.path("pipe.xls");
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    f.prompter.answerPath(pipe);
+    f.prompter.answerYes();  // overwrite the list
+    f.prompter.answerNo();   // do not try again
+    QVERIFY(!f.doc.save(ListDocument::SaveMode::Dialog));
+    QCOMPARE(f.prompter.texts().last(),
+             QString("Failed to save the list: the target is not a regular file (a device or a "
+                     "pipe) and was left as it is. Do you want to try it again?"));
+    QVERIFY(f.doc.isModified());
+    QVERIFY(f.doc.isNewList());
+    struct stat st;
+    QCOMPARE(::lstat(QFile::encodeName(pipe).constData(), &st), 0);
+    QVERIFY(S_ISFIFO(st.st_mode));
 }
 
 RK_TEST_CLASS(TestListDocument);

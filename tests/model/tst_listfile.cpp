@@ -2,6 +2,7 @@
 #include "filesizelimit.h"
 #include "listfiletables.h"
 #include "model/listfile.h"
+#include "model/safefile.h"
 #include "model/xlsfile.h"
 
 #include <QDir>
@@ -12,6 +13,9 @@
 #include <QtEndian>
 
 #include <cstring>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace {
 
@@ -173,6 +177,17 @@ private slots:
     void randomlyMutatedStreamsNeverCrash();
     void failedSaveKeepsOldFile_data();
     void failedSaveKeepsOldFile();
+    void extraColumnsRoundTrip_data();
+    void extraColumnsRoundTrip();
+    void extraCellsStayWithTheirRows();
+    void countsTheSheets();
+    void damagedRowIndexIsNoList();
+    void nonRegularFilesAreNotRead_data();
+    void nonRegularFilesAreNotRead();
+    void nonRegularTargetsAreLeftAlone_data();
+    void nonRegularTargetsAreLeftAlone();
+    void wrongStringIndexIsNotTrusted_data();
+    void wrongStringIndexIsNotTrusted();
 
 private:
     QTemporaryDir m_dir;
@@ -380,7 +395,8 @@ void TestListFile::migration_data()
     QTest::newRow("22 columns, the last one empty") << 22 << 21 << from22;
     QTest::newRow("23 columns stay") << 23 << -1 << same;
     QTest::newRow("23 columns, the last one empty, stay") << 23 << 22 << same;
-    QTest::newRow("25 columns keep the first 23") << 25 << -1 << same;
+    QTest::newRow("25 columns: the first 23, then two extra cells") << 25 << -1 << same;
+    QTest::newRow("25 columns, an empty one among the extra") << 25 << 23 << same;
     QTest::newRow("14 columns (header row only) stay") << 14 << -1 << narrow;
 }
 
@@ -402,6 +418,11 @@ void TestListFile::migration()
                                          : QStringLiteral("r%1c%2").arg(r).arg(from);
             QCOMPARE((*rows)[size_t(r)][size_t(c)], expected);
         }
+        // Sheet columns right of the stored ones are the row's extra cells.
+        QStringList extra;
+        for (int c = StoredColumnCount; c < sheetColumns; ++c)
+            extra << (c == emptySheetColumn ? QString() : QStringLiteral("r%1c%2").arg(r).arg(c));
+        QCOMPARE((*rows)[size_t(r)].extra, extra);
     }
 }
 
@@ -489,6 +510,13 @@ void TestListFile::corruptedWorkbookStreams_data()
     QTest::newRow("record length past the end") << quint16(0x0203) << -2
                                                 << QByteArray("\xff\xff", 2);
     QTest::newRow("Excel 5 workbook") << quint16(0x0809) << 0 << QByteArray("\x00\x05", 2);
+    // A damaged row or column number would make a short list read as thousands of empty rows.
+    QTest::newRow("string cell below the sheet's declared rows")
+        << quint16(0x00FD) << 0 << QByteArray("\xff\xff", 2);
+    QTest::newRow("string cell right of the sheet's declared columns")
+        << quint16(0x00FD) << 2 << QByteArray("\x17\x00", 2);
+    QTest::newRow("number cell below the sheet's declared rows")
+        << quint16(0x0203) << 0 << QByteArray("\x00\x01", 2);
 }
 
 void TestListFile::corruptedWorkbookStreams()
@@ -585,6 +613,230 @@ void TestListFile::failedSaveKeepsOldFile()
     // No temporary file is left beside the list.
     const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
     QCOMPARE(left, QStringList{QStringLiteral("list.xls")});
+}
+
+void TestListFile::extraColumnsRoundTrip_data()
+{
+    QTest::addColumn<Rows>("rows");
+    QTest::newRow("two titled extra columns, a gap, a row without") << listtables::withExtraColumns();
+    Rows wide = listtables::numericLooking();
+    for (size_t r = 0; r < wide.size(); ++r)
+        for (int c = StoredColumnCount; c < xls::MaxColumns; ++c)
+            wide[r].extra << (c % 7 ? QStringLiteral("%1/%2").arg(r).arg(c) : QString::number(c));
+    QTest::newRow("as wide as a sheet, numbers among the texts") << wide;
+    Rows headerOnly = listtables::manyRows(30);
+    headerOnly[0].extra = QStringList{QStringLiteral("My own column")};
+    QTest::newRow("an extra column with a title only") << headerOnly;
+}
+
+void TestListFile::extraColumnsRoundTrip()
+{
+    QFETCH(Rows, rows);
+    const QString path = m_dir.filePath(QStringLiteral("extra.xls"));
+    QString error;
+    QVERIFY2(ListFile::writeRows(path, rows, &error), qPrintable(error));
+    const auto back = ListFile::read(path, &error);
+    QVERIFY2(back, qPrintable(error));
+    QCOMPARE(back->size(), rows.size());
+    for (size_t r = 0; r < rows.size(); ++r) {
+        QCOMPARE((*back)[r].extra, rows[r].extra);
+        for (int c = 0; c < StoredColumnCount; ++c)
+            QCOMPARE((*back)[r][size_t(c)], rows[r][size_t(c)]);
+    }
+}
+
+void TestListFile::extraCellsStayWithTheirRows()
+{
+    // The table is sorted, a row is removed and one added; saved and read again, every extra
+    // cell is still beside its movie, the new movie has none and the titles stay in row 0.
+    MovieTable t;
+    t.assign(listtables::withExtraColumns());
+    QCOMPARE(t.extraColumnCount(), 4);
+    t.reorderMovies({3, 1, 2});  // Heat, Pelíšky, Alien
+    t.setCell(ColRemoval, 3, QStringLiteral("1"));  // Alien goes, and its far-right cell
+    QCOMPARE(t.removeCheckedRows(), 1);
+    const int added = t.appendMovie();
+    t.setCell(ColTitle, added, QStringLiteral("Ronin"));
+    t.setCell(ColImdbId, added, QStringLiteral("0122690"));
+    QCOMPARE(t.extraColumnCount(), 2);
+
+    const QString path = m_dir.filePath(QStringLiteral("sorted.xls"));
+    QString error;
+    QVERIFY2(ListFile::write(path, t, &error), qPrintable(error));
+    const auto back = ListFile::read(path, &error);
+    QVERIFY2(back, qPrintable(error));
+    QCOMPARE(back->size(), size_t(4));
+    const QList<QPair<QString, QStringList>> expected{
+        {QStringLiteral("Title"), {QStringLiteral("Loaned to"), QStringLiteral("Shelf")}},
+        {QStringLiteral("Heat"), {}},
+        {QStringLiteral("Pelíšky"), {QStringLiteral("Petr"), QStringLiteral("12")}},
+        {QStringLiteral("Ronin"), {}}};
+    for (int r = 0; r < expected.size(); ++r) {
+        QCOMPARE((*back)[size_t(r)][ColTitle], expected[r].first);
+        QCOMPARE((*back)[size_t(r)].extra, expected[r].second);
+    }
+    // A new list does not keep the titles of the old one's extra columns.
+    t.clear();
+    QCOMPARE(t.extraColumnCount(), 0);
+}
+
+void TestListFile::countsTheSheets()
+{
+    const QString one = m_dir.filePath(QStringLiteral("one-sheet.xls"));
+    const QString two = m_dir.filePath(QStringLiteral("two-sheets.xls"));
+    QVERIFY(ListFile::writeRows(one, listtables::numericLooking()));
+    QVERIFY(listtables::writeTwoSheetList(two, listtables::numericLooking()));
+    for (const auto &[path, sheets] : {std::pair{one, 1}, std::pair{two, 2}}) {
+        int count = 0;
+        QString error;
+        const auto rows = ListFile::read(path, &error, &count);
+        QVERIFY2(rows, qPrintable(error));
+        QCOMPARE(count, sheets);
+        QCOMPARE(rows->size(), listtables::numericLooking().size());
+    }
+}
+
+void TestListFile::damagedRowIndexIsNoList()
+{
+    // A 10-movie list whose last cell's row number is broken in the file itself.
+    const Rows rows = listtables::manyRows(10);
+    const QString path = m_dir.filePath(QStringLiteral("ten.xls"));
+    QVERIFY(ListFile::writeRows(path, rows));
+    QByteArray file = fileBytes(path);
+    const QByteArray stream = xls::extractWorkbookStream(file).value_or(QByteArray());
+    const qsizetype streamAt = file.indexOf(stream.left(256));
+    QVERIFY(streamAt > 0);
+    const QList<RecordAt> list = records(stream);
+    const auto last = std::find_if(list.rbegin(), list.rend(), [](const RecordAt &r) {
+        return r.type == 0x00FD || r.type == 0x0203;
+    });
+    QVERIFY(last != list.rend());
+    file.replace(streamAt + last->offset + 4, 2, QByteArray("\xff\xff", 2));  // row 65,536
+    QVERIFY(putFile(path, file));
+    QString error;
+    const auto back = ListFile::read(path, &error);
+    QVERIFY2(!back, back ? qPrintable(QStringLiteral("read as %1 rows").arg(back->size())) : "");
+    QCOMPARE(error, QStringLiteral("the list is damaged: a cell in row 65536, column %1 lies "
+                                   "outside the sheet's declared size")
+                        .arg(qFromLittleEndian<quint16>(stream.constData() + last->offset + 6) + 1));
+}
+
+void TestListFile::nonRegularFilesAreNotRead_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a pipe nobody writes") << "fifo" << "not a regular file (a device or a pipe)";
+    QTest::newRow("/dev/zero") << "/dev/zero" << "not a regular file (a device or a pipe)";
+    QTest::newRow("a folder") << "folder" << "is a folder";
+    QTest::newRow("nothing there") << "missing" << "no such file";
+}
+
+void TestListFile::nonRegularFilesAreNotRead()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("list.xls"));
+    if (kind == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(path));
+    else if (kind != QLatin1String("missing"))
+        path = kind;
+    // Refused before reading: the pipe would block, /dev/zero never ends.
+    QString error;
+    QVERIFY(!ListFile::read(path, &error));
+    QCOMPARE(error, reason);
+}
+
+void TestListFile::nonRegularTargetsAreLeftAlone_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("writer");
+    for (const char *kind : {"fifo", "folder", "device"})
+        for (const char *writer : {"list", "safe write", "safe copy"})
+            QTest::addRow("%s, %s", kind, writer) << kind << writer;
+}
+
+void TestListFile::nonRegularTargetsAreLeftAlone()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, writer);
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("target.xls"));
+    const QByteArray name = QFile::encodeName(target);
+    mode_t type = S_IFDIR;
+    if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+        type = S_IFIFO;
+    } else if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(target));
+    } else {
+        // A node of the memory device that discards what is written (as /dev/null).
+        if (::mknod(name.constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
+            QSKIP("this user cannot make device nodes; the pipe and folder rows cover the rule");
+        type = S_IFCHR;
+    }
+    const QString source = dir.filePath(QStringLiteral("source.xls"));
+    QVERIFY(ListFile::writeRows(source, listtables::numericLooking()));
+
+    QString error;
+    bool ok = true;
+    if (writer == QLatin1String("list")) {
+        ok = ListFile::writeRows(target, listtables::numericLooking(), &error);
+        QVERIFY(error.startsWith(QLatin1String("the target ")));
+    } else if (writer == QLatin1String("safe write")) {
+        ok = SafeFile::write(target, "bytes");
+    } else {
+        ok = SafeFile::copy(source, target);
+    }
+    QVERIFY(!ok);
+    struct stat st;
+    QCOMPARE(::lstat(name.constData(), &st), 0);
+    QCOMPARE(st.st_mode & S_IFMT, type);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot).size(), 2);
+    // A copy from such a file is refused too, before it is read.
+    if (writer == QLatin1String("safe copy"))
+        QVERIFY(!SafeFile::copy(target, dir.filePath(QStringLiteral("copy.xls"))));
+}
+
+void TestListFile::wrongStringIndexIsNotTrusted_data()
+{
+    // The index after the shared-string table (EXTSST) tells where every n-th string starts;
+    // the reader splits its work there. A wrong index must not change what is read.
+    QTest::addColumn<qint64>("shift");  // added to every position of the index
+    QTest::addColumn<bool>("absolute"); // the shift is the position itself
+    QTest::newRow("as written") << qint64(0) << false;
+    QTest::newRow("one byte into each string") << qint64(1) << false;
+    QTest::newRow("a string later") << qint64(40) << false;
+    QTest::newRow("before the table") << qint64(0) << true;
+    QTest::newRow("past the end of the stream") << qint64(0x7FFFFFFF) << true;
+}
+
+void TestListFile::wrongStringIndexIsNotTrusted()
+{
+    QFETCH(qint64, shift);
+    QFETCH(bool, absolute);
+    const Rows rows = listtables::manyRows(1500);  // more than 4,096 different texts
+    QByteArray stream = streamOf(rows);
+    const QList<RecordAt> list = records(stream);
+    const auto index = std::find_if(list.begin(), list.end(), [](const RecordAt &r) { return r.type == 0x00FF; });
+    QVERIFY(index != list.end());
+    for (qsizetype at = index->offset + 4 + 2; at + 8 <= index->offset + 4 + index->size; at += 8) {
+        const quint32 was = qFromLittleEndian<quint32>(stream.constData() + at);
+        qToLittleEndian(quint32(absolute ? shift : was + shift), stream.data() + at);
+    }
+    QString error;
+    const auto sheet = xls::parseWorkbookStream(stream, StoredColumnCount, &error);
+    QVERIFY2(sheet, qPrintable(error));
+    QCOMPARE(sheet->extent.rowCount, int(rows.size()));
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < StoredColumnCount; ++c)
+            if (sheet->at(int(r), c) != rows[r][size_t(c)])
+                QFAIL(qPrintable(QStringLiteral("row %1, column %2: \"%3\" read as \"%4\"")
+                                     .arg(r)
+                                     .arg(c)
+                                     .arg(rows[r][size_t(c)].left(40), sheet->at(int(r), c).left(40))));
 }
 
 RK_TEST_CLASS(TestListFile);

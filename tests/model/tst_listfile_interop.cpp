@@ -1,6 +1,7 @@
 // The list file against programs nobody here wrote: LibreOffice and python3-xlrd must read our
 // lists with the same texts, and our reader must read a list that LibreOffice wrote.
 
+#include "common/libreofficebook.h"
 #include "common/testenv.h"
 #include "common/testmain.h"
 #include "listfiletables.h"
@@ -148,6 +149,7 @@ private slots:
     void ourListInFreeXL();
     void ourListInLibreOffice();
     void libreOfficeListInOurReader();
+    void extraColumnsAndSecondSheetFromLibreOffice();
 
 private:
     // Runs LibreOffice's converter; returns the path of the converted file or an empty string.
@@ -335,6 +337,75 @@ void TestListFileInterop::libreOfficeListInOurReader()
                                      .arg(c)
                                      .arg(want.left(60), (*rows)[r][size_t(c)].left(60))));
         }
+    }
+}
+
+// A list that a LibreOffice user widened with two columns of their own (and a cell further
+// right) and gave a second sheet: read with every cell, sorted, grown by a movie and saved, it
+// is one sheet whose extra cells stay beside their movies, as xlrd reads it.
+void TestListFileInterop::extraColumnsAndSecondSheetFromLibreOffice()
+{
+    const Rows rows = listtables::withExtraColumns();
+    QString error;
+    const QString made = libreoffice::makeWorkbook(
+        m_dir.path(), QStringLiteral("widened"),
+        {{QStringLiteral("Movies"), libreoffice::sheetOf(rows)},
+         {QStringLiteral("Notes"), {{QStringLiteral("lent out"), QStringLiteral("2")}}}},
+        &error);
+    QVERIFY2(!made.isEmpty(), qPrintable(error));
+
+    int sheets = 0;
+    auto read = ListFile::read(made, &error, &sheets);
+    QVERIFY2(read, qPrintable(error));
+    QCOMPARE(sheets, 2);
+    QCOMPARE(read->size(), rows.size());
+    for (size_t r = 0; r < rows.size(); ++r) {
+        QCOMPARE((*read)[r].extra, rows[r].extra);
+        for (int c = 0; c < StoredColumnCount; ++c)
+            QCOMPARE((*read)[r][size_t(c)], rows[r][size_t(c)]);
+    }
+
+    MovieTable table;
+    table.assign(std::move(*read));
+    table.reorderMovies({2, 3, 1});  // Alien, Heat, Pelíšky
+    const int added = table.appendMovie();
+    table.setCell(ColTitle, added, QStringLiteral("Ronin"));
+    table.setCell(ColImdbId, added, QStringLiteral("0122690"));
+    const QString saved = m_dir.filePath(QStringLiteral("widened-saved.xls"));
+    QVERIFY2(ListFile::write(saved, table, &error), qPrintable(error));
+
+    if (runProgram(m_python, {QStringLiteral("-c"), QStringLiteral("import xlrd")}) != 0)
+        QFAIL("python3-xlrd is not installed (/usr/bin/python3 cannot import xlrd); scripts/install-deps.sh installs it");
+    const char *const script = R"(
+import json, sys, xlrd
+book = xlrd.open_workbook(sys.argv[1])
+sheet = book.sheet_by_index(0)
+out = {"sheets": book.nsheets, "name": sheet.name, "rows": []}
+for r in range(sheet.nrows):
+    out["rows"].append([str(int(v)) if isinstance(v, float) else v for v in sheet.row_values(r)])
+sys.stdout.write(json.dumps(out))
+)";
+    QByteArray out, err;
+    QCOMPARE(runProgram(m_python, {QStringLiteral("-c"), QString::fromUtf8(script), saved}, &out, &err), 0);
+    const QJsonObject doc = QJsonDocument::fromJson(out).object();
+    QCOMPARE(doc.value(QStringLiteral("sheets")).toInt(), 1);
+    QCOMPARE(doc.value(QStringLiteral("name")).toString(), QStringLiteral("List"));
+    const QJsonArray sheetRows = doc.value(QStringLiteral("rows")).toArray();
+    // Title, id and the four extra cells of each row as xlrd reads them.
+    const QList<QStringList> expected{
+        {"Title", "", "Loaned to", "Shelf", "", ""},
+        {"Alien", "0078748", "", "", "", "far right ž"},
+        {"Heat", "0113277", "", "", "", ""},
+        {"Pelíšky", "0167261", "Petr", "12", "", ""},
+        {"Ronin", "0122690", "", "", "", ""}};
+    QCOMPARE(sheetRows.size(), qsizetype(expected.size()));
+    for (int r = 0; r < expected.size(); ++r) {
+        const QJsonArray row = sheetRows.at(r).toArray();
+        QCOMPARE(row.size(), qsizetype(StoredColumnCount + 4));
+        QStringList got{row.at(ColTitle).toString(), row.at(ColImdbId).toString()};
+        for (int c = StoredColumnCount; c < StoredColumnCount + 4; ++c)
+            got << row.at(c).toString();
+        QCOMPARE(got, expected.at(r));
     }
 }
 
