@@ -3,6 +3,7 @@
 #include "browse/griddisplay.h"
 #include "browse/moviedetails.h"
 #include "browse/movietablemodel.h"
+#include "browse/personalcolumns.h"
 #include "browse/widgets/gridaccessible.h"
 #include "model/stringhelpers.h"
 
@@ -96,6 +97,8 @@ void GridView::markAllShown(bool marked)
 void GridView::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::RightButton) {
+        if (event->button() == Qt::LeftButton)
+            m_leftPress = indexAt(event->position().toPoint());
         QTableView::mousePressEvent(event);
         return;
     }
@@ -117,10 +120,7 @@ void GridView::mousePressEvent(QMouseEvent *event)
     }
     switch (col) {
     case ColMyRating: {
-        const MovieTable &t = m_model.table();
-        const QVector<int> rows = t.rowsToActOn(row);
-        for (int r : rows)
-            m_model.list().setCell(ColMyRating, r, QString());
+        PersonalColumns::setMyRating(m_model.list(), row, 0);
         emit ratingCleared();
         viewport()->update();
         break;
@@ -158,6 +158,48 @@ void GridView::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     QTableView::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton) {
+        const QPoint p = event->position().toPoint();
+        const QModelIndex index = indexAt(p);
+        if (index.isValid() && index == m_leftPress)
+            leftClicked(index, p);
+        m_leftPress = QPersistentModelIndex();
+    }
+}
+
+QRect GridView::seenBoxRect(int viewRow) const
+{
+    QStyleOptionViewItem opt;
+    initViewItemOption(&opt);
+    const QModelIndex index = m_model.index(viewRow, ColSeen);
+    opt.rect = visualRect(index);
+    opt.features |= QStyleOptionViewItem::HasCheckIndicator;
+    opt.text = index.data(Qt::DisplayRole).toString();
+    if (!opt.text.isEmpty())
+        opt.features |= QStyleOptionViewItem::HasDisplay;
+    return style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, this);
+}
+
+void GridView::leftClicked(const QModelIndex &index, const QPoint &p)
+{
+    const int row = m_model.tableRow(index.row());
+    if (row < 1 || m_model.table().movieCount() == 0)
+        return;
+    if (index.column() == ColMyRating) {
+        // d = the pointer's distance from the cell's left edge; the bands are those of the
+        // stars the cell draws.
+        const int rating = GridDisplay::clickedRating(p.x() - visualRect(index).left());
+        if (rating == 0)
+            return;
+        PersonalColumns::setMyRating(m_model.list(), row, rating);
+        emit ratingSet(row, rating);
+        viewport()->update();
+    } else if (index.column() == ColSeen && seenBoxRect(index.row()).contains(p)) {
+        const bool ticked = !GridDisplay::seenChecked(m_model.table().cell(ColSeen, row));
+        PersonalColumns::setSeen(m_model.list(), row, PersonalColumns::seenBoxText(ticked));
+        emit seenBoxToggled(row, ticked);
+        viewport()->update();
+    }
 }
 
 void GridView::cancelLongPress()

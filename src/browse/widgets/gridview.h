@@ -42,6 +42,8 @@ public:
     void toggleMark(int row);
     // Ctrl+A / Ctrl+Q: every shown row.
     void markAllShown(bool marked);
+    // Where the seen box of a view row is drawn (viewport coordinates).
+    QRect seenBoxRect(int viewRow) const;
     // How long a right press must rest before it marks and opens the context menu.
     static constexpr int LongPressMs = 500;
 
@@ -57,6 +59,10 @@ signals:
     void quickSearch(const QString &text);
     // A right press on the rating clears it (for the marked rows when the row is marked).
     void ratingCleared();
+    // A left click in the rating cell set stars (for the marked rows when the row is marked).
+    void ratingSet(int row, int rating);
+    // A click on the seen box wrote "1" or "0" (for the marked rows when the row is marked).
+    void seenBoxToggled(int row, bool ticked);
     // A right press on the seen cell or a custom column asks for its entry window.
     void seenDateRequested(int row);
     void customColumnRequested(int row, int column);
@@ -76,6 +82,8 @@ protected:
 
 private:
     int movieRowAt(const QPoint &viewportPos) const;
+    // A left click (press and release in the same cell) on the rating or the seen box.
+    void leftClicked(const QModelIndex &index, const QPoint &viewportPos);
     void dragOnto(int row);
     void cancelLongPress();
     void longPressFired();
@@ -91,6 +99,7 @@ private:
     QPoint m_pressPoint;
     QTimer m_longPress;
     bool m_insertHeld = false;
+    QPersistentModelIndex m_leftPress;
 
     MovieTableModel &m_model;
     const Settings &m_settings;
