@@ -16,7 +16,7 @@ declare -A allowed=(
   [media]="model"
   [retrieval]="model browse intake imdb media"
   [app]="model browse intake imdb media retrieval"
-  [cli]="model browse intake imdb media retrieval"
+  [cli]="model browse intake imdb media retrieval app"
   [program]="model browse intake imdb media retrieval app"
 )
 

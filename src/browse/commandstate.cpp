@@ -13,7 +13,7 @@ CommandState CommandState::of(const ListState &s)
     // Commands on the shown movies.
     c.set(Command::Remove, shown && s.markedCount > 0);
     for (Command m : {Command::RemoveAndDeleteFiles, Command::Statistics, Command::ExportPrint,
-                      Command::Play, Command::AddFile})
+                      Command::Play, Command::AddFile, Command::Copy})
         c.set(m, shown);
 
     // Commands that use the site or start a job: on or off together, never during a job.

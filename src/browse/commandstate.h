@@ -14,6 +14,7 @@ enum class Command : std::uint8_t {
     RemoveAndDeleteFiles,
     Update,
     Paste,
+    Copy,
     SendMyRating,
     ChangeTitle,
     ChangeOriginalTitle,

@@ -3,10 +3,17 @@
 #include "commandline.h"
 
 #include "model/listfile.h"
+#include "model/xlsfile.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QStringDecoder>
+
+#include <algorithm>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace cli {
 
@@ -27,8 +34,8 @@ int make(const QStringList &args, const Io &io);
 
 // New commands go here; usage and dispatch follow from this table.
 const Command Commands[] = {
-    {"dump", "dump LIST.xls", "print the list as tab-separated text (header row first)", dump},
-    {"make", "make LIST.xls", "write the list from tab-separated text on standard input", make},
+    {"dump", "dump LIST.xls", "print the list as tab-separated text (header row first; cells right of the 23 columns follow them)", dump},
+    {"make", "make LIST.xls", "write the list from tab-separated text on standard input (cells right of the 23 columns are kept)", make},
     {"scan", "scan FOLDER...",
      "print what the add window finds there (options --filter TEXT, --ext LIST, --list LIST.xls)",
      scan},
@@ -43,6 +50,10 @@ const Command Commands[] = {
      mediainfo},
     {"add", "add LIST.xls PATH...", "add the movies of files and folders to the list from the movie site, creating it when missing (options --series, --filter TEXT, --ext LIST)", add},
     {"query", "query LIST.xls", "print the ids and titles of the rows that pass the filters, in sorted order (options --title T, --genres A,B [--only|--all], --director T, --people T, --year FROM-TO, --length FROM-TO, --rating FROM-TO, --hd yes|no, --series yes|no, --sort COLUMN[:desc])", query},
+    {"copy", "copy LIST.xls", "print what Ctrl+C copies of the rows that pass the filters: the clipboard template filled for each movie (options --template NAME, --format text|html|rtf and the filter options of query)", copy},
+    {"version", "version", "print the program's version", version},
+    {"check-update", "check-update", "ask the update hosts (settings section sites, key update, or REELKEEPER_UPDATE_URL) for the newest version; prints current, outdated N or failed and exits 0, 1 or 2", checkUpdate},
+    {"stats", "stats LIST.xls", "print the statistics of the rows that pass the filters: the summary lines and the genre, country, director and actor tables, top 20 each (the filter options of query)", stats},
 };
 
 void printUsage(FILE *to)
@@ -100,6 +111,90 @@ bool writeOut(FILE *to, const QString &text)
     return std::fwrite(bytes.constData(), 1, size_t(bytes.size()), to) == size_t(bytes.size());
 }
 
+Utf8Writer::Utf8Writer(FILE *to) : m_to(to), m_buffer(Capacity) {}
+
+void Utf8Writer::flush()
+{
+    if (m_used > 0 && std::fwrite(m_buffer.data(), 1, m_used, m_to) != m_used)
+        m_ok = false;
+    m_used = 0;
+}
+
+char *Utf8Writer::room(size_t bytes)
+{
+    if (m_used + bytes > m_buffer.size()) {
+        flush();
+        if (bytes > m_buffer.size())
+            m_buffer.resize(bytes);
+    }
+    return m_buffer.data() + m_used;
+}
+
+void Utf8Writer::put(char c)
+{
+    *room(1) = c;
+    ++m_used;
+}
+
+void Utf8Writer::escaped(QStringView text)
+{
+    // At most 3 bytes per UTF-16 unit: an escape takes 2, a surrogate pair 4 for its 2 units.
+    char *const start = room(size_t(text.size()) * 3);
+    char *p = start;
+    const char16_t *s = text.utf16();
+    const char16_t *const end = s + text.size();
+    while (s < end) {
+#if defined(__SSE2__)
+        // Eight characters at a time while they are printable ASCII other than a backslash,
+        // which are written as they are (most of a list's text).
+        while (end - s >= 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s));
+            const __m128i plain = _mm_and_si128(_mm_cmpgt_epi16(v, _mm_set1_epi16(0x1F)),
+                                                _mm_cmplt_epi16(v, _mm_set1_epi16(0x7F)));
+            const __m128i backslash = _mm_cmpeq_epi16(v, _mm_set1_epi16(u'\\'));
+            if (_mm_movemask_epi8(plain) != 0xFFFF || _mm_movemask_epi8(backslash) != 0)
+                break;
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(p), _mm_packus_epi16(v, v));
+            s += 8;
+            p += 8;
+        }
+        if (s == end)
+            break;
+#endif
+        const char16_t c = *s++;
+        if (c < 0x80) {
+            switch (c) {
+            case u'\\': *p++ = '\\'; *p++ = '\\'; break;
+            case u'\t': *p++ = '\\'; *p++ = 't'; break;
+            case u'\r': *p++ = '\\'; *p++ = 'r'; break;
+            case u'\n': *p++ = '\\'; *p++ = 'n'; break;
+            default: *p++ = char(c); break;
+            }
+        } else if (c < 0x800) {
+            *p++ = char(0xC0 | (c >> 6));
+            *p++ = char(0x80 | (c & 0x3F));
+        } else if (QChar::isHighSurrogate(c) && s < end && QChar::isLowSurrogate(*s)) {
+            const char32_t u = QChar::surrogateToUcs4(c, *s++);
+            *p++ = char(0xF0 | (u >> 18));
+            *p++ = char(0x80 | ((u >> 12) & 0x3F));
+            *p++ = char(0x80 | ((u >> 6) & 0x3F));
+            *p++ = char(0x80 | (u & 0x3F));
+        } else {
+            const char16_t u = QChar::isSurrogate(c) ? char16_t(0xFFFD) : c;  // as toUtf8()
+            *p++ = char(0xE0 | (u >> 12));
+            *p++ = char(0x80 | ((u >> 6) & 0x3F));
+            *p++ = char(0x80 | (u & 0x3F));
+        }
+    }
+    m_used += size_t(p - start);
+}
+
+bool Utf8Writer::finish()
+{
+    flush();
+    return std::fflush(m_to) == 0 && m_ok;
+}
+
 namespace {
 
 // Undoes appendEscaped; false for a backslash not followed by one of \ t r n.
@@ -136,25 +231,31 @@ int dump(const QStringList &args, const Io &io)
         return usageError(io, QStringLiteral("dump takes one list file"));
     const QString &path = positional.first();
     QString error;
-    const auto rows = ListFile::read(path, &error);
+    auto rows = ListFile::read(path, &error);
     if (!rows)
         return failure(io, path, error, 2);
 
-    QString chunk;
+    // Every row has the same number of cells: the stored columns and the extra columns that
+    // the sheet holds right of them.
+    qsizetype extra = 0;
+    for (const MovieRow &row : *rows)
+        extra = std::max(extra, row.extra.size());
+    Utf8Writer out(io.out);
     for (const MovieRow &row : *rows) {
         for (int c = 0; c < StoredColumnCount; ++c) {
             if (c > 0)
-                chunk += u'\t';
-            appendEscaped(chunk, row[size_t(c)]);
+                out.put('\t');
+            out.escaped(row[size_t(c)]);
         }
-        chunk += u'\n';
-        if (chunk.size() > (1 << 20)) {
-            if (!writeOut(io.out, chunk))
-                return failure(io, QStringLiteral("stdout"), QStringLiteral("write error"), 1);
-            chunk.clear();
+        for (qsizetype c = 0; c < extra; ++c) {
+            out.put('\t');
+            if (c < row.extra.size())
+                out.escaped(row.extra.at(c));
         }
+        out.put('\n');
     }
-    if (!writeOut(io.out, chunk) || std::fflush(io.out) != 0)
+    keepUntilExit(std::move(*rows));
+    if (!out.finish())
         return failure(io, QStringLiteral("stdout"), QStringLiteral("write error"), 1);
     return 0;
 }
@@ -193,12 +294,12 @@ int make(const QStringList &args, const Io &io)
         if (line.endsWith(u'\r'))  // CR LF line ends; a CR inside a cell is written \r
             line.chop(1);
         const QList<QStringView> fields = line.split(u'\t');
-        if (fields.size() > StoredColumnCount)
+        if (fields.size() > xls::MaxColumns)
             return failure(io, input,
-                           QStringLiteral("line %1: %2 cells, a list has %3")
+                           QStringLiteral("line %1: %2 cells, a list has at most %3")
                                .arg(n + 1)
                                .arg(fields.size())
-                               .arg(StoredColumnCount),
+                               .arg(xls::MaxColumns),
                            2);
         MovieRow &row = rows.emplace_back();
         for (qsizetype c = 0; c < fields.size(); ++c) {
@@ -209,8 +310,15 @@ int make(const QStringList &args, const Io &io)
                                    .arg(n + 1)
                                    .arg(c + 1),
                                2);
-            row[size_t(c)] = cell;
+            if (c < StoredColumnCount)
+                row[size_t(c)] = cell;
+            else
+                row.extra << cell;
         }
+        // Cells right of the stored columns are the list's extra columns; empty ones at the
+        // end of a line add nothing.
+        while (!row.extra.isEmpty() && row.extra.last().isEmpty())
+            row.extra.removeLast();
     }
 
     QString error;

@@ -2,7 +2,11 @@
 #include "app/widgets/settingswindow.h"
 #include "browse/widgets/filterstrip.h"
 #include "browse/widgets/gridview.h"
+#include "browse/widgets/customcolumnwindow.h"
+#include "browse/widgets/ratingprompt.h"
+#include "browse/widgets/seendatewindow.h"
 #include "browse/widgets/selectionwindow.h"
+#include "browse/widgets/statisticswindow.h"
 #include "common/modalanswerer.h"
 #include "common/scriptedprompter.h"
 #include "common/testenv.h"
@@ -217,6 +221,10 @@ void TestAccessibility::everyInputHasAName_data()
     QTest::newRow("open list") << "open list";
     QTest::newRow("login") << "login";
     QTest::newRow("skipped files") << "skipped";
+    QTest::newRow("seen date") << "seen date";
+    QTest::newRow("custom column") << "custom column";
+    QTest::newRow("rating") << "rating";
+    QTest::newRow("statistics") << "statistics";
 }
 
 // Every window the program shows, its hidden controls included (the walk reaches them).
@@ -252,6 +260,17 @@ void TestAccessibility::everyInputHasAName()
         SkippedFile present{"alien.mkv", false, "Movie 1", "/films/alien.mkv"};
         owned = std::make_unique<SkippedFilesWindow>(QVector<SkippedFile>{ignored, present},
                                                      main->document(), main);
+    } else if (window == "seen date") {
+        owned = std::make_unique<SeenDateWindow>(PersonalColumns::MonthYear{2, 2013},
+                                                 QDate::currentDate(), main);
+    } else if (window == "custom column") {
+        auto custom = std::make_unique<CustomColumnWindow>(main);
+        custom->showRow("Custom 1", "text", true);
+        owned = std::move(custom);
+    } else if (window == "rating") {
+        owned = std::make_unique<RatingPrompt>("7", main);
+    } else if (window == "statistics") {
+        owned = std::make_unique<StatisticsWindow>(main);
     }
     if (owned)
         shown = owned.get();

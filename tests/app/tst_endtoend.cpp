@@ -3,12 +3,19 @@
 // ffmpeg, and the saved list read back by the command-line companion. Every button is pressed
 // only when a user could press it.
 
+#include "app/programversion.h"
+#include "app/widgets/aboutwindow.h"
+#include "app/widgets/guidewindow.h"
 #include "app/widgets/mainwindow.h"
 #include "app/widgets/settingswindow.h"
+#include "browse/clipboardtemplates.h"
 #include "browse/widgets/actorsidebar.h"
 #include "browse/widgets/detailpanel.h"
 #include "browse/widgets/filterstrip.h"
 #include "browse/widgets/gridview.h"
+#include "browse/widgets/templateeditor.h"
+#include "common/libreofficebook.h"
+#include "common/markinggestures.h"
 #include "common/modalanswerer.h"
 #include "common/siteserver.h"
 #include "common/testenv.h"
@@ -27,10 +34,15 @@
 #include <QAbstractItemView>
 #include <QClipboard>
 #include <QComboBox>
+#include <QTextBrowser>
+#include <QTextEdit>
 #include <QMenu>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -43,6 +55,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -184,6 +197,10 @@ private slots:
     void loginSavedInTheLoginWindowIsKept();
     void gridMenuRemoveAndDeleteFollowsOtherMenu();
     void customColumnNameFollowsTheText();
+    void copyThroughTheTemplateEditor();
+    void aboutWindowAndGuide();
+    void firstRunLeadsFromTheGuideToTheAddWindow();
+    void widenedLibreOfficeListKeepsItsColumns();
 
 private:
     LocalSite m_site;
@@ -606,6 +623,183 @@ void TestEndToEnd::gridMenuRemoveAndDeleteFollowsOtherMenu()
 
 // The header of a custom column follows its name however the text was entered (here set
 // directly, as assistive technology or a paste does, without key presses).
+// The template edited in the settings window (the title made bold with Ctrl+B, a separator
+// typed, the pair saved under a name), then Ctrl+C on a filtered list, without and with a
+// marked row: the clipboard holds the shown (or marked) movies in grid order, in three forms.
+void TestEndToEnd::copyThroughTheTemplateEditor()
+{
+    Program p;
+    p.w().start({writeList(p.home.file("copy.xls"),
+                           {"9000001|Metropolis", "9000002|Nosferatu", "9000003|Sherlock Jr."})});
+    QTRY_COMPARE(p.table().movieCount(), 3);
+    QApplication::setActiveWindow(&p.w());
+
+    ModalAnswerer answers({[](QWidget *modal) {
+                               auto *settings = qobject_cast<SettingsWindow *>(modal);
+                               TemplateEditor *editor = settings ? settings->templateEditor() : nullptr;
+                               if (!editor) {
+                                   modal->close();
+                                   return;
+                               }
+                               QTextEdit *movie = editor->movieEditor();
+                               movie->setFocus();
+                               QTest::keyClick(movie, Qt::Key_A, Qt::ControlModifier);
+                               QTest::keyClick(movie, Qt::Key_B, Qt::ControlModifier);
+                               QTest::keyClick(movie, Qt::Key_End, Qt::ControlModifier);
+                               QTest::keyClick(movie, Qt::Key_B, Qt::ControlModifier);
+                               QTest::keyClicks(movie, QStringLiteral(" [%imdb_address]"));
+                               // Escape stays in the editor: the window is still open.
+                               QTest::keyClick(movie, Qt::Key_Escape);
+                               if (!settings->isVisible())
+                                   return;
+                               QTextEdit *separator = editor->separatorEditor();
+                               separator->setFocus();
+                               QTest::keyClick(separator, Qt::Key_A, Qt::ControlModifier);
+                               QTest::keyClicks(separator, QStringLiteral(" / "));
+                               // Ctrl+S in an editor opens the name window, answered from
+                               // within this window.
+                               ModalAnswerer naming({[](QWidget *modal) {
+                                   auto *name = qobject_cast<TemplateNameWindow *>(modal);
+                                   if (!name) {
+                                       modal->close();
+                                       return;
+                                   }
+                                   name->nameField()->selectAll();
+                                   QTest::keyClicks(name->nameField(), QStringLiteral("bold titles"));
+                                   ModalAnswerer::press(name->okButton());
+                               }});
+                               QTest::keyClick(separator, Qt::Key_S, Qt::ControlModifier);
+                               if (naming.verify())
+                                   ModalAnswerer::press(ModalAnswerer::button(settings, QStringLiteral("OK")));
+                           }});
+    QVERIFY(userClick(p.w().settingsButton()));
+    QVERIFY2(answers.verify(), qPrintable(answers.report()));
+    QVERIFY(QFile::exists(p.home.file("bold titles.rtf")));
+    QVERIFY(QFile::exists(p.home.file("bold titles-separator.rtf")));
+    QCOMPARE(p.w().clipboardTemplates().activeName(), QStringLiteral("bold titles"));
+
+    // A filter that leaves two of the three movies.
+    QTest::keyClicks(p.w().filterStrip()->titleEdit(), QStringLiteral("er"));
+    QTRY_COMPARE(p.shownTitles(), (QStringList{"Nosferatu", "Sherlock Jr."}));
+    p.w().grid()->setFocus();
+    QGuiApplication::clipboard()->clear();
+
+    // Nothing marked: every shown movie.
+    QTest::keyClick(p.w().grid(), Qt::Key_C, Qt::ControlModifier);
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(data);
+    const QString site = p.w().settings().sites.effective().imdbUrl;
+    QCOMPARE(data->text(), QStringLiteral("Nosferatu [%1/title/tt9000002/] / Sherlock Jr. [%1/title/tt9000003/]")
+                               .arg(site));
+    QVERIFY2(data->html().contains(QStringLiteral("font-weight:700;\">Nosferatu</span>")),
+             qPrintable(data->html()));
+    QVERIFY(data->data(QStringLiteral("text/rtf")).contains("\\b Sherlock Jr.}"));
+
+    // With a marked row, only the marked movies.
+    QVERIFY(playMarkingGesture(p.w().grid(), ColTitle, QStringLiteral("I2")));
+    QCOMPARE(p.table().markedCount(), 1);
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(p.w().grid(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->mimeData()->text(),
+             QStringLiteral("Sherlock Jr. [%1/title/tt9000003/]").arg(site));
+}
+
+// "About the program" from the "Other..." menu: the version line, a check against an update
+// host that announces this very version (the button goes), then "Guide" and its five pages.
+void TestEndToEnd::aboutWindowAndGuide()
+{
+    Settings s;
+    s.sites.updateUrl = QStringLiteral("http://updates.invalid");
+    Program p(s);
+    QStringList asked;
+    p.w().setVersionFetcher([&asked](const QString &url, int) -> std::optional<QByteArray> {
+        asked << url;
+        return ProgramVersion::text().toLatin1() + '\n';
+    });
+    ModalAnswerer answers(
+        {[](QWidget *modal) {
+             auto *about = qobject_cast<AboutWindow *>(modal);
+             if (!about || about->versionLabel()->text() != ProgramVersion::versionLine()
+                 || !about->checkButton()->isVisible()) {
+                 modal->close();
+                 return;
+             }
+             ModalAnswerer::press(about->checkButton());
+             if (about->stateLabel()->text() != QLatin1String("The current version.")
+                 || about->checkButton()->isVisible()) {
+                 modal->close();
+                 return;
+             }
+             ModalAnswerer::press(ModalAnswerer::button(about, QStringLiteral("Guide")));
+         },
+         [](QWidget *modal) {
+             auto *guide = qobject_cast<GuideWindow *>(modal);
+             if (!guide || guide->titleLabel()->text() != QLatin1String("Reelkeeper")
+                 || guide->backButton()->isEnabled()) {
+                 modal->close();
+                 return;
+             }
+             for (int i = 0; i < 4; ++i)
+                 ModalAnswerer::press(guide->nextButton());
+             // The last page: "Next" is greyed and the focus is on "Close guide".
+             if (guide->page() != 4 || guide->nextButton()->isEnabled()
+                 || !guide->text()->toPlainText().contains(QStringLiteral("Backups"))) {
+                 modal->close();
+                 return;
+             }
+             QTest::keyClick(guide, Qt::Key_Escape);
+         }});
+    QAction *about = p.w().otherActions().about;
+    QVERIFY(about->isEnabled());
+    about->trigger();
+    QVERIFY2(answers.verify(), qPrintable(answers.report()));
+    QCOMPARE(asked, QStringList{"http://updates.invalid/verze/reelkeeper-en.txt"});
+    QCOMPARE(int(p.w().versionState()), int(VersionState::Current));
+    QVERIFY(!p.w().isInputLocked());
+}
+
+// The very first run (no settings file yet): the guide, then the settings window, the desktop
+// shortcut question and the add window.
+void TestEndToEnd::firstRunLeadsFromTheGuideToTheAddWindow()
+{
+    TestHome home;
+    MemoryPasswordStore passwords;
+    const QString ini = home.file(QStringLiteral("Reelkeeper.ini"));
+    QVERIFY(!QFile::exists(ini));
+    MainWindow w(ini, home.path(), &passwords);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    ModalAnswerer answers(
+        {[](QWidget *modal) {
+             auto *guide = qobject_cast<GuideWindow *>(modal);
+             if (!guide || guide->titleLabel()->text() != QLatin1String("Welcome to the program Reelkeeper")) {
+                 modal->close();
+                 return;
+             }
+             for (int i = 0; i < 4; ++i)
+                 ModalAnswerer::press(guide->nextButton());
+             if (!guide->text()->toPlainText().contains(QStringLiteral("Now follows the program setting..."))) {
+                 modal->close();
+                 return;
+             }
+             ModalAnswerer::press(guide->nextButton());  // on the first run it hands over
+         },
+         [](QWidget *modal) {
+             if (!qobject_cast<SettingsWindow *>(modal)) {
+                 modal->close();
+                 return;
+             }
+             ModalAnswerer::press(ModalAnswerer::button(modal, QStringLiteral("OK")));
+         },
+         ModalAnswerer::pressButton(QStringLiteral("No"))});
+    w.start({});
+    QTRY_VERIFY(w.adding()->addWindow() && w.adding()->addWindow()->isVisible());
+    QVERIFY2(answers.verify(), qPrintable(answers.report()));
+    QCOMPARE(answers.answered().value(2), QStringLiteral("Create a shortcut on the desktop"));
+    QVERIFY(w.adding()->addWindow()->isEnabled());
+    w.adding()->addWindow()->close();
+}
+
 void TestEndToEnd::customColumnNameFollowsTheText()
 {
     Settings s;
@@ -626,6 +820,98 @@ void TestEndToEnd::customColumnNameFollowsTheText()
     QVERIFY2(answers.verify(), qPrintable(answers.report()));
     QCOMPARE(p.w().grid()->model()->headerData(ColCustom1, Qt::Horizontal).toString(),
              QStringLiteral("Shelf"));
+}
+
+// A list that a LibreOffice user widened with two columns of their own and gave a second sheet:
+// the program says once, on opening, that only the first sheet is kept; a movie is added
+// through the add window, the list is sorted by a click on a header and saved over its file
+// after the question about the other sheets. xlrd then reads one sheet in which every extra
+// cell is still beside its movie and the new movie's extra cells are empty.
+void TestEndToEnd::widenedLibreOfficeListKeepsItsColumns()
+{
+    SampleVideos videos;
+    QVERIFY2(videos.make({"Metropolis (1927).avi"}), qPrintable(videos.error()));
+    Program p;
+    std::vector<MovieRow> rows(3);
+    const QStringList header = MovieTable::defaultHeaders(false, {});
+    for (int c = 0; c < header.size(); ++c)
+        rows[0][size_t(c)] = header.at(c);
+    rows[0].extra = QStringList{QStringLiteral("Loaned to"), QStringLiteral("Shelf")};
+    for (const auto &[r, id, title] : {std::tuple{1, "9000002", "Nosferatu"}, std::tuple{2, "9000004", "Sherlock Jr."}}) {
+        rows[size_t(r)][ColTitle] = QString::fromUtf8(title);
+        rows[size_t(r)][ColImdbId] = QString::fromUtf8(id);
+        rows[size_t(r)][ColSeries] = QStringLiteral("0");
+    }
+    rows[1].extra = QStringList{QStringLiteral("Petr"), QStringLiteral("3")};
+    rows[2].extra = QStringList{QString(), QStringLiteral("7")};
+    QString error;
+    const QString list = libreoffice::makeWorkbook(
+        p.home.path(), QStringLiteral("widened"),
+        {{QStringLiteral("Movies"), libreoffice::sheetOf(rows)},
+         {QStringLiteral("Notes"), {{QStringLiteral("my notes")}}}},
+        &error);
+    QVERIFY2(!list.isEmpty(), qPrintable(error));
+
+    ModalAnswerer opening({ModalAnswerer::pressButton(QStringLiteral("OK"))});
+    p.w().start({list});
+    QTRY_COMPARE(p.table().movieCount(), 2);
+    QTRY_VERIFY2(opening.verify(), qPrintable(opening.report()));
+    QCOMPARE(opening.answered(), QStringList{QStringLiteral("Opening the list")});
+
+    QVERIFY(userClick(p.w().addButton()));
+    AddWindow *add = p.addWindow();
+    QTRY_VERIFY(add->isVisible() && add->isEnabled());
+    QTest::keyClicks(add->folderEdit(), videos.root());
+    QVERIFY(userClick(add->folderSearchButton()));
+    QVERIFY(p.waitForJob());
+    QTRY_VERIFY(add->isEnabled());
+    QCOMPARE(add->grid()->model()->rowCount(), 1);
+    QVERIFY(userClick(add->closeAndAddButton()));
+    QVERIFY(p.waitForJob());
+    QTRY_VERIFY(!add->isVisible());
+    QTRY_VERIFY(!p.w().isInputLocked());
+    QCOMPARE(p.shownTitles(), (QStringList{"Metropolis", "Nosferatu", "Sherlock Jr."}));
+
+    QHeaderView *headerView = p.w().grid()->horizontalHeader();
+    const int x = headerView->sectionViewportPosition(ColTitle) + headerView->sectionSize(ColTitle) / 2;
+    QTest::mouseClick(headerView->viewport(), Qt::LeftButton, {}, QPoint(x, headerView->height() / 2));
+    QTRY_COMPARE(p.shownTitles(), (QStringList{"Sherlock Jr.", "Nosferatu", "Metropolis"}));
+
+    QTRY_VERIFY(p.w().isActiveWindow());
+    ModalAnswerer save({ModalAnswerer::pressButton(QStringLiteral("Save")),
+                        ModalAnswerer::pressButton(QStringLiteral("Yes")),
+                        ModalAnswerer::pressButton(QStringLiteral("Yes"))});
+    QTest::keyClick(p.w().grid(), Qt::Key_S, Qt::ControlModifier);
+    QTRY_VERIFY(!p.w().document().isModified());
+    QVERIFY2(save.verify(), qPrintable(save.report()));
+    QCOMPARE(save.answered().mid(1), (QStringList{"Overwriting the list", "Saving the list"}));
+
+    const char *const script = R"(
+import json, sys, xlrd
+book = xlrd.open_workbook(sys.argv[1])
+sheet = book.sheet_by_index(0)
+rows = [[str(int(v)) if isinstance(v, float) else v for v in sheet.row_values(r)] for r in range(sheet.nrows)]
+sys.stdout.write(json.dumps({"sheets": book.nsheets, "rows": rows}))
+)";
+    QByteArray out, err;
+    QCOMPARE(runProgram(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(script), list},
+                        &out, &err),
+             0);
+    const QJsonObject doc = QJsonDocument::fromJson(out).object();
+    QCOMPARE(doc.value(QStringLiteral("sheets")).toInt(), 1);
+    const QJsonArray sheetRows = doc.value(QStringLiteral("rows")).toArray();
+    const QList<QStringList> expected{{"Title", "", "Loaned to", "Shelf"},
+                                      {"Sherlock Jr.", "9000004", "", "7"},
+                                      {"Nosferatu", "9000002", "Petr", "3"},
+                                      {"Metropolis", "9000001", "", ""}};
+    QCOMPARE(sheetRows.size(), qsizetype(expected.size()));
+    for (int r = 0; r < expected.size(); ++r) {
+        const QJsonArray row = sheetRows.at(r).toArray();
+        QCOMPARE(row.size(), qsizetype(StoredColumnCount + 2));
+        const QStringList got{row.at(ColTitle).toString(), row.at(ColImdbId).toString(),
+                              row.at(StoredColumnCount).toString(), row.at(StoredColumnCount + 1).toString()};
+        QCOMPARE(got, expected.at(r));
+    }
 }
 
 RK_TEST_CLASS(TestEndToEnd);

@@ -11,7 +11,7 @@ namespace {
 QStringList enabledCommands(const CommandState &state)
 {
     static const char *const names[] = {
-        "NewList", "Add", "Remove", "RemoveAndDeleteFiles", "Update", "Paste", "SendMyRating",
+        "NewList", "Add", "Remove", "RemoveAndDeleteFiles", "Update", "Paste", "Copy", "SendMyRating",
         "ChangeTitle", "ChangeOriginalTitle", "RenameFiles", "ChangeLocation", "Statistics",
         "ExportPrint", "Save", "Play", "AddFile", "MonitoredFolders", "IgnoredNonexistent",
         "SearchMonitoredFolders"};
@@ -25,7 +25,7 @@ QStringList enabledCommands(const CommandState &state)
 
 const QString Site = QStringLiteral("Update Paste SendMyRating ChangeTitle ChangeOriginalTitle "
                                     "RenameFiles ChangeLocation");
-const QString Shown = QStringLiteral("RemoveAndDeleteFiles Statistics ExportPrint Play AddFile");
+const QString Shown = QStringLiteral("RemoveAndDeleteFiles Statistics ExportPrint Play AddFile Copy");
 
 } // namespace
 

@@ -1,8 +1,10 @@
 #include "common/testenv.h"
+#include "browse/clipboardtemplates.h"
 #include "common/testmain.h"
 #include "model/listfile.h"
 #include "refusal.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -84,6 +86,10 @@ private slots:
     void printsIdsAndTitles();
     void errors_data();
     void errors();
+    void copyFillsTheTemplate_data();
+    void copyFillsTheTemplate();
+    void copyErrors_data();
+    void copyErrors();
 
 private:
     QTemporaryDir m_dir;
@@ -193,6 +199,75 @@ void TestCliQuery::errors()
     QFETCH(QStringList, args);
     QFETCH(QString, message);
     QFETCH(bool, usage);
+    for (QString &a : args)
+        if (a == "L")
+            a = m_list;
+    const QString why =
+        cli::refusalMismatch(args, message, usage ? cli::Usage::Shown : cli::Usage::NotShown);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+}
+
+void TestCliQuery::copyFillsTheTemplate_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("built-in template: one title per line, filtered")
+        << QStringList{"--genres", "Crime", "--year", "1990-2020"}
+        << QByteArray("Heat\nDark\tSeries\n");
+    QTest::newRow("stored template with its separator")
+        << QStringList{"--template", "mine", "--genres", "Crime,Drama", "--all", "--series", "no"}
+        << QByteArray("Heat (1995) 83%; ...And Justice for All (1979) 74%\n");
+    QTest::newRow("nothing passes: nothing printed") << QStringList{"--title", "no such movie"}
+                                                     << QByteArray();
+    QTest::newRow("rich text form") << QStringList{"--title", "pel", "--format", "rtf"}
+                                    << QByteArray("\\u8222?Pel\\u237?\\u353?ky\\u8220?}");
+    QTest::newRow("html form") << QStringList{"--title", "pel", "--format", "html"}
+                               << QByteArray("Pel\xc3\xad\xc5\xa1ky");
+}
+
+void TestCliQuery::copyFillsTheTemplate()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, expected);
+    TestHome home;  // the data folder of the run
+    ClipboardTemplates templates(home.path());
+    templates.movie().setPlainText(QStringLiteral("%title (%year) %imdb"));
+    templates.separator().setPlainText(QStringLiteral("; "));
+    QVERIFY(templates.save(QStringLiteral("mine")));
+
+    QByteArray out, err;
+    QCOMPARE(runProgram(cliPath(), QStringList{"copy", m_list} + options, &out, &err), 0);
+    QCOMPARE(err, QByteArray());
+    if (options.contains("--format"))
+        QVERIFY2(out.contains(expected), out.constData());
+    else
+        QCOMPARE(out, expected);
+    // Printing wrote nothing into the data folder.
+    QCOMPARE(QDir(home.path()).entryList({"*.rtf"}, QDir::Files).size(), 2);
+}
+
+void TestCliQuery::copyErrors_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("usage");
+    QTest::newRow("unknown form") << QStringList{"copy", "L", "--format", "pdf"}
+                                  << "--format takes text, html or rtf" << true;
+    QTest::newRow("template not stored") << QStringList{"copy", "L", "--template", "nope"}
+                                         << "nope: no such template (or not readable)" << false;
+    QTest::newRow("template name with a folder") << QStringList{"copy", "L", "--template", "../x"}
+                                                 << "../x: no such template (or not readable)" << false;
+    QTest::newRow("filter options checked too") << QStringList{"copy", "L", "--hd", "maybe"}
+                                                << "--hd takes yes or no" << true;
+    QTest::newRow("no list") << QStringList{"copy"} << "copy takes one list file" << true;
+}
+
+void TestCliQuery::copyErrors()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    QFETCH(bool, usage);
+    TestHome home;
     for (QString &a : args)
         if (a == "L")
             a = m_list;

@@ -1,11 +1,16 @@
 #include "mainwindow.h"
 
 #include "app/mainlayout.h"
+#include "app/programversion.h"
 #include "app/startup.h"
+#include "app/widgets/aboutwindow.h"
+#include "app/widgets/guidewindow.h"
 #include "app/widgets/listcontroller.h"
 #include "app/widgets/settingswindow.h"
 #include "app/widgets/windowlayout.h"
 #include "app/widgets/widgetprompter.h"
+#include "browse/clipboardtemplates.h"
+#include "browse/moviecopy.h"
 #include "browse/moviedetails.h"
 #include "browse/widgets/actorsidebar.h"
 #include "browse/widgets/detailpanel.h"
@@ -15,6 +20,7 @@
 #include "browse/widgets/gridview.h"
 #include "retrieval/widgets/addcontroller.h"
 #include "app/widgets/moviefileactions.h"
+#include "app/widgets/personalcolumnactions.h"
 #include "model/listchoice.h"
 #include "model/listhistory.h"
 #include "model/passwordstore.h"
@@ -50,6 +56,10 @@ MainWindow::MainWindow(const QString &settingsPath, const QString &dataFolder,
 {
     bool existed = false;
     m_settings = SettingsFile::load(settingsPath, &existed);
+    m_templates = std::make_unique<ClipboardTemplates>(dataFolder);
+    m_templates->start(m_settings.clipboardTemplate);
+    m_versionState = VersionCheck::initialState(m_settings);
+    m_fetchVersion = VersionCheck::networkFetcher();
     m_firstRun = !existed;
     if (!passwords) {
         m_ownPasswords = std::make_unique<KeyringPasswordStore>();
@@ -118,11 +128,14 @@ MainWindow::MainWindow(const QString &settingsPath, const QString &dataFolder,
     buildGridMenu();
     buildShortcuts();
     m_fileActions = new MovieFileActions(*this);
+    m_personal = new PersonalColumnActions(*this);
+    connect(m_toolbar[ToolStatistics], &QPushButton::clicked, m_personal, &PersonalColumnActions::showStatistics);
     m_adding = new AddController(*this, this);
     connect(m_toolbar[ToolAdd], &QPushButton::clicked, m_adding, &AddController::showAddWindow);
     connect(m_toolbar[ToolUpdate], &QPushButton::clicked, m_adding, &AddController::update);
     connect(m_gridActions.update, &QAction::triggered, m_adding, &AddController::update);
     connect(m_gridActions.paste, &QAction::triggered, this, &MainWindow::pasteFromClipboard);
+    connect(m_gridActions.copy, &QAction::triggered, this, &MainWindow::copyMovies);
     connect(this, &MainWindow::filesForIntake, m_adding, &AddController::intakeFromOtherWindow);
     bindCommands();
     connect(m_grid, &GridView::marksChanged, this, &MainWindow::marksChanged);
@@ -187,6 +200,8 @@ MainWindow::~MainWindow()
     m_autoSave.stop();
     delete m_adding;
     m_adding = nullptr;
+    delete m_personal;
+    m_personal = nullptr;
     delete m_fileActions;
     m_fileActions = nullptr;
     delete m_opening;
@@ -239,7 +254,7 @@ void MainWindow::buildToolbar()
     m_other = m_toolbar[ToolOther];
     m_actors = m_toolbar[ToolActors];
     m_toolbar[ToolStatistics]->setToolTip(QStringLiteral("Opens the currently displayed movies statistics"));
-    connect(m_settingsButton, &QPushButton::clicked, this, &MainWindow::showSettings);
+    connect(m_settingsButton, &QPushButton::clicked, this, [this] { showSettings(); });
     connect(m_actors, &QPushButton::clicked, this, &MainWindow::toggleActors);
     connect(m_newList, &QPushButton::clicked, this, [this] { m_document->newList(); });
     connect(m_open, &QPushButton::clicked, this, &MainWindow::openCommand);
@@ -248,8 +263,7 @@ void MainWindow::buildToolbar()
         m_otherMenu->setActiveAction(m_otherActions.save);
         m_otherMenu->popup(m_other->mapToGlobal(QPoint(1, 24)), m_otherActions.save);
     });
-    // Statistics come with their own feature; until then nothing enables the button.
-    m_toolbar[ToolStatistics]->setEnabled(false);
+    m_toolbar[ToolStatistics]->setEnabled(false);  // until the list's state enables it
 }
 
 void MainWindow::bindCommands()
@@ -265,9 +279,11 @@ void MainWindow::bindCommands()
     m_commands.bind(Command::Update, m_toolbar[ToolUpdate]);
     m_commands.bind(Command::Update, g.update);
     m_commands.bind(Command::Paste, g.paste);
+    m_commands.bind(Command::Copy, g.copy);
     m_commands.bind(Command::Save, o.save);
     m_commands.bind(Command::Play, m_panel->playButton());
     m_commands.bind(Command::AddFile, m_panel->addFileButton());
+    m_commands.bind(Command::Statistics, m_toolbar[ToolStatistics]);
 }
 
 void MainWindow::updateCommands()
@@ -320,6 +336,8 @@ void MainWindow::buildOtherMenu()
     o.backups = entry(QStringLiteral("&Backups"), "backupsAction");
     o.about = entry(QStringLiteral("&About the program"), "aboutAction");
     o.backups->setEnabled(true);
+    o.about->setEnabled(true);
+    connect(o.about, &QAction::triggered, this, &MainWindow::showAbout);
     connect(o.save, &QAction::triggered, this,
             [this] { m_document->save(ListDocument::SaveMode::Dialog); });
     connect(o.backups, &QAction::triggered, this, &MainWindow::showBackups);
@@ -362,6 +380,12 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
+        // Ctrl+C in the grid copies the movies through the template, not the cell the view
+        // would copy by itself.
+        if (watched == m_grid && key->matches(QKeySequence::Copy)) {
+            copyMovies();
+            return true;
+        }
         // Space in the grid goes to the rating filter, with Shift to the year, with Ctrl to the
         // length.
         if (watched == m_grid && key->key() == Qt::Key_Space) {
@@ -498,6 +522,7 @@ void MainWindow::buildShortcuts()
     add(QKeySequence(Qt::CTRL | Qt::Key_B), [this] { showBackups(); });
     add(QKeySequence(Qt::CTRL | Qt::Key_W), [this] { close(); });
     add(QKeySequence(Qt::CTRL | Qt::Key_V), [this] { pasteFromClipboard(); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_C), [this] { copyMovies(); });
 }
 
 void MainWindow::applyWindowSettings()
@@ -533,6 +558,10 @@ void MainWindow::start(const QStringList &arguments)
     const StartupChoice choice = Startup::decide(arguments, m_settings, m_firstRun);
     // Deferred until the window is shown and the event loop runs.
     QTimer::singleShot(1, this, [this, choice] {
+        // The version check runs at start once the program has its settings (not on the first
+        // run); without an update host it ends at once.
+        if (!m_firstRun)
+            checkVersion();
         switch (choice.kind) {
         case StartupChoice::OpenList:
             openList(choice.path);
@@ -553,7 +582,52 @@ void MainWindow::start(const QStringList &arguments)
 
 void MainWindow::showGuide()
 {
-    // The guide window arrives with its own feature; until then the first run starts empty.
+    const bool firstRun = m_firstRun;
+    GuideWindow guide(firstRun, this);
+    guide.exec();
+    if (!firstRun)
+        return;
+    // The first run goes on from the guide's last page to the settings, the desktop shortcut
+    // and the add window; closed earlier, it ends here.
+    m_firstRun = false;
+    if (!guide.closedOnLastPage())
+        return;
+    showSettings(SettingsAfter::OfferShortcut);
+    m_adding->showAddWindow();
+}
+
+void MainWindow::checkVersion()
+{
+    const VersionCheck::Result result =
+        VersionCheck::run(VersionCheck::hosts(m_settings), m_fetchVersion, prompter(), m_settings,
+                          ProgramVersion::number());
+    m_versionState = result.state;
+    m_newestVersion = result.newest;
+    if (result.updateRequested)
+        explainUpdate();
+}
+
+void MainWindow::explainUpdate()
+{
+    // The program is installed from a package: the package manager brings the new version.
+    prompter().inform(QStringLiteral("Update"),
+                      QStringLiteral("Reelkeeper %1 is available. Install it with your system's "
+                                     "package manager (or the way you installed this one).")
+                          .arg(m_newestVersion.isEmpty() ? QStringLiteral("(a newer version)") : m_newestVersion),
+                      Prompter::Icon::Information);
+}
+
+void MainWindow::showAbout()
+{
+    AboutWindow about(m_versionState, this);
+    connect(&about, &AboutWindow::checkRequested, this, [this, &about] {
+        checkVersion();
+        about.setState(m_versionState);
+    });
+    connect(&about, &AboutWindow::updateRequested, this, &MainWindow::explainUpdate);
+    about.exec();
+    if (about.guideRequested())
+        showGuide();
 }
 
 void MainWindow::openList(const QString &path) { m_document->open(true, path); }
@@ -606,6 +680,32 @@ void MainWindow::handleDroppedOrPasted(const QStringList &paths)
     }
     if (!paths.isEmpty() && !m_jobRunning)
         emit filesForIntake(paths);
+}
+
+void MainWindow::copyMovies()
+{
+    // The shown movies in grid order (marked ones among them when any are marked), each a
+    // filled copy of the template; nothing at all without movies or with an empty template.
+    if (!m_grid->isEnabled() || m_model.shownCount() == 0 || m_templates->movie().isEmpty())
+        return;
+    QVector<int> shown;
+    shown.reserve(m_model.shownCount());
+    for (int v = 0; v < m_model.shownCount(); ++v)
+        shown << m_model.tableRow(v);
+    const QVector<int> rows = MovieCopy::rowsToCopy(m_document->table(), shown);
+    if (rows.isEmpty())
+        return;
+    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    const auto copy = MovieCopy::build(m_templates->movie(), m_templates->separator(),
+                                       m_document->table(), rows,
+                                       m_settings.sites.effective().imdbUrl);
+    const MovieCopy::Formats formats = MovieCopy::formatsOf(*copy);
+    auto *data = new QMimeData;
+    data->setText(formats.plain);
+    data->setHtml(formats.html);
+    data->setData(QStringLiteral("text/rtf"), formats.rtf);
+    QGuiApplication::clipboard()->setMimeData(data);
+    QGuiApplication::restoreOverrideCursor();
 }
 
 void MainWindow::pasteFromClipboard()
@@ -681,6 +781,7 @@ void MainWindow::writeSettingsAtClose()
 {
     storeWindowSettings();
     m_account.store(m_settings, *m_passwords);
+    m_settings.clipboardTemplate = m_templates->activeName();
     retryUntilDone(prompter(), QStringLiteral("Saving the settings"),
                    QStringLiteral("Failed to save the settings. Do you want to try it again?"),
                    [this] { return SettingsFile::save(m_settingsPath, m_settings); });
@@ -882,11 +983,12 @@ void MainWindow::resizeEvent(QResizeEvent *event)
     });
 }
 
-void MainWindow::showSettings()
+void MainWindow::showSettings(SettingsAfter after)
 {
     // A login saved in the "Login" window during this run shows in the window.
     m_account.store(m_settings, *m_passwords);
     SettingsWindow window(m_settings, *m_passwords, prompter(), this);
+    window.addTemplateEditor(*m_templates);
     connect(&window, &SettingsWindow::columnShown, this, &MainWindow::columnToggled);
     connect(&window, &SettingsWindow::seenWithDateChanged, this, [this](int widthChange) {
         m_layout->widenBy(widthChange);
@@ -901,6 +1003,8 @@ void MainWindow::showSettings()
     connect(&window, &SettingsWindow::hdThresholdsChanged, this, &MainWindow::hdThresholdsChanged);
     connect(&window, &SettingsWindow::filesOrderChanged, this, &MainWindow::filesOrderChanged);
     window.exec();
+    if (after == SettingsAfter::OfferShortcut)
+        window.createShortcut();
     // The window stored a changed login and password; the account of this run follows them.
     if (window.loginChanged())
         m_account = imdb::ImdbAccount::load(m_settings, *m_passwords);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/mainlayout.h"
+#include "app/versioncheck.h"
 #include "app/widgets/commandbindings.h"
 #include "browse/movietablemodel.h"
 #include "imdb/imdbaccount.h"
@@ -23,10 +24,12 @@ class GridView;
 class Prompter;
 class ProgressWindow;
 class MovieFileActions;
+class PersonalColumnActions;
 class FilterStrip;
 class AddController;
 class WindowLayout;
 class ListController;
+class ClipboardTemplates;
 
 // The entries of the "Other..." menu and of the grid's context menu, by name. Entries whose
 // features have not arrived yet stay disabled.
@@ -78,13 +81,16 @@ public:
     QPushButton *removeButton() const { return m_toolbar[ToolRemove]; }
     QPushButton *updateButton() const { return m_toolbar[ToolUpdate]; }
     QPushButton *settingsButton() const { return m_toolbar[ToolSettings]; }
+    QPushButton *statisticsButton() const { return m_toolbar[ToolStatistics]; }
     const OtherMenuActions &otherActions() const { return m_otherActions; }
     const GridMenuActions &gridActions() const { return m_gridActions; }
     QPushButton *actorsButton() const { return m_actors; }
     QMenu *otherMenu() const { return m_otherMenu; }
     QMenu *gridMenu() const { return m_gridMenu; }
     MovieFileActions *fileActions() const { return m_fileActions; }
+    PersonalColumnActions *personalColumns() const { return m_personal; }
     AddController *adding() const { return m_adding; }
+    ClipboardTemplates &clipboardTemplates() const { return *m_templates; }
     // Replaces the dialogs (tests answer through a scripted prompter).
     void setPrompter(Prompter *prompter);
     Prompter &prompter() const override;
@@ -97,7 +103,14 @@ public:
     // "&Open": the open-list window, or the open dialog when the history is empty.
     void openCommand();
     void showBackups();
-    void showSettings();
+    // The first run offers the desktop shortcut when the settings window closes.
+    enum class SettingsAfter { Nothing, OfferShortcut };
+    void showSettings(SettingsAfter after = SettingsAfter::Nothing);
+    void showAbout();
+    // The check against the update hosts; its fetcher can be replaced (tests).
+    void checkVersion();
+    void setVersionFetcher(VersionCheck::Fetcher fetch) { m_fetchVersion = std::move(fetch); }
+    VersionState versionState() const { return m_versionState; }
     // The refresh of the detail panel and the sidebar from the current row.
     void refresh();
     // The actors toggle (F9).
@@ -183,7 +196,10 @@ private:
     void writeSettingsAtClose();
     void handleDroppedOrPasted(const QStringList &paths);
     void pasteFromClipboard();
+    // Ctrl+C and the grid menu's "&Copy": the shown or marked movies through the template.
+    void copyMovies();
     void showGuide();
+    void explainUpdate();
     void applySidebarState();
     void noteEdited(const QString &text);
     void showAcceleratorCaptions();
@@ -224,6 +240,7 @@ private:
     QMenu *m_otherMenu = nullptr;
     QMenu *m_gridMenu = nullptr;
     MovieFileActions *m_fileActions = nullptr;
+    PersonalColumnActions *m_personal = nullptr;
     AddController *m_adding = nullptr;
     imdb::ImdbAccount m_account;
     OtherMenuActions m_otherActions{};
@@ -233,6 +250,10 @@ private:
     Qt::WindowStates m_stateBeforeMinimise = Qt::WindowNoState;
     bool m_jobRunning = false;
     CommandBindings m_commands;
+    std::unique_ptr<ClipboardTemplates> m_templates;
+    VersionState m_versionState = VersionState::NotChecked;
+    QString m_newestVersion;
+    VersionCheck::Fetcher m_fetchVersion;
     bool m_acceleratorCaptions = false;
     bool m_inputLocked = false;
 };

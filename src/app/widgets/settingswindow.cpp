@@ -2,6 +2,7 @@
 
 #include "app/desktopshortcut.h"
 #include "app/mainlayout.h"
+#include "browse/widgets/templateeditor.h"
 #include "imdb/imdbaccount.h"
 #include "model/movietable.h"
 #include "model/passwordstore.h"
@@ -377,6 +378,14 @@ void SettingsWindow::createShortcut()
                                  Prompter::Icon::Error))
             return;
     }
+}
+
+TemplateEditor *SettingsWindow::addTemplateEditor(ClipboardTemplates &templates)
+{
+    m_templateEditor = new TemplateEditor(templates, m_prompter, this);
+    auto *layout = static_cast<QVBoxLayout *>(this->layout());
+    layout->insertWidget(layout->count() - 1, m_templateEditor);  // above the buttons
+    return m_templateEditor;
 }
 
 bool SettingsWindow::loginChanged() const

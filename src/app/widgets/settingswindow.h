@@ -11,7 +11,9 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
+class ClipboardTemplates;
 class PasswordStore;
+class TemplateEditor;
 class Prompter;
 
 // The "Settings" window. Its controls edit the settings in place and each change takes effect
@@ -39,6 +41,9 @@ public:
     void chooseHoverColor(const QColor &color);
     // "Create shortcut" as the button runs it.
     void createShortcut();
+    // Adds the clipboard template group below the other groups; it edits templates directly.
+    TemplateEditor *addTemplateEditor(ClipboardTemplates &templates);
+    TemplateEditor *templateEditor() const { return m_templateEditor; }
 
 signals:
     // A column was shown or hidden; widthChange is the window's change unless maximised.
@@ -72,6 +77,7 @@ private:
     QString m_loginAtOpen;
     QString m_passwordAtOpen;
 
+    TemplateEditor *m_templateEditor = nullptr;
     QSpinBox *m_hdMovie = nullptr;
     QSpinBox *m_hdSeries = nullptr;
     QSpinBox *m_autoSaveAfter = nullptr;
