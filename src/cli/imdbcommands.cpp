@@ -5,6 +5,7 @@
 #include "commandline.h"
 #include "terminalprompter.h"
 
+#include "imdb/alternativetitles.h"
 #include "imdb/imdbconnection.h"
 #include "imdb/imdbtext.h"
 #include "imdb/moviescraper.h"
@@ -137,6 +138,32 @@ int fetch(const QStringList &args, const Io &io)
     for (int c : AddedColumns) {
         text += QString::number(c) + u'\t';
         appendEscaped(text, (*row)[size_t(c)]);
+        text += u'\n';
+    }
+    if (!writeOut(io.out, text) || std::fflush(io.out) != 0)
+        return failure(io, QStringLiteral("stdout"), QStringLiteral("write error"), 1);
+    return 0;
+}
+
+int titles(const QStringList &args, const Io &io)
+{
+    CommandLine line("titles", {{"current", "TEXT", "the target column's value: equal titles are left out"}});
+    if (const auto stop = line.parse(args, io))
+        return *stop;
+    const QStringList positional = line.positional();
+    if (positional.size() != 1 || !imdb::isAllDigits(positional.first()))
+        return usageError(io, QStringLiteral("titles takes the digits of a title id"));
+    const QString id = positional.first();
+    TerminalPrompter prompter(io);
+    imdb::ImdbConnection connection(configuredSites(), prompter);
+    bool got = false;
+    const QStringList found = imdb::downloadAlternativeTitles(connection, id, line.value("current"), &got);
+    if (!got)
+        return failure(io, QStringLiteral("tt") + id,
+                       QStringLiteral("the release-information page could not be fetched"), 2);
+    QString text;
+    for (const QString &title : found) {
+        appendEscaped(text, title);
         text += u'\n';
     }
     if (!writeOut(io.out, text) || std::fflush(io.out) != 0)

@@ -5,6 +5,8 @@
 #include "retrieval/retrievalhost.h"
 #include "model/listdocument.h"
 #include "model/movielist.h"
+#include "model/prompter.h"
+#include "retrieval/ratingsender.h"
 
 namespace retrieval {
 
@@ -28,6 +30,8 @@ bool JobEnd::addWindowShown() const
 JobEnd::Next JobEnd::run(const Job &job)
 {
     const JobRequest &request = job.request;
+    if (request.kind == JobKind::SendRatings || request.kind == JobKind::AlternativeTitles)
+        return endSiteJob(job);
     const bool adding = request.kind == JobKind::Add;
     const bool update = request.kind == JobKind::Update;
     m_host.setJobRunning(false);
@@ -64,6 +68,49 @@ JobEnd::Next JobEnd::run(const Job &job)
     if (!update && m_batch
         && (!addWindowShown() || (m_batch->rows().searched && m_batch->isEmpty())))
         m_batch->clear(AddBatch::Clearing::Full);
+    return Next::Finished;
+}
+
+JobEnd::Next JobEnd::endSiteJob(const Job &job)
+{
+    m_host.setJobRunning(false);
+    if (m_windows) {
+        if (m_windows->progressShown())
+            m_windows->closeProgress();
+        else
+            m_windows->hideCompletion();
+    }
+    if (job.request.kind == JobKind::AlternativeTitles)
+        return Next::Finished;
+    if (job.retryLogin) {
+        m_host.account().password.clear();
+        return Next::RetryLogin;
+    }
+    // Sending: no movie stays marked or checked for removal.
+    ListDocument &document = m_host.document();
+    const MovieTable &t = document.table();
+    for (int r = 1; r <= t.movieCount(); ++r) {
+        if (!t.isMarked(r) && t.cell(ColRemoval, r) == Zero)
+            continue;
+        document.movies().editRow(r, [&](MovieTable &table) {
+            table.setMarked(r, false);
+            table.setCell(ColRemoval, r, Zero);
+        });
+    }
+    m_host.setMainWindowEnabled(true);
+    const int current = m_host.currentRow();
+    if (current >= 1)
+        m_host.selectRow(current);  // the detail panel shows the row as it is now
+    m_host.focusGrid();
+    // Not a word about a movie that was not sent would report a failure as success.
+    if (job.loginFailed) {
+        m_host.prompter().inform(QStringLiteral("Sending data"),
+                                 QStringLiteral("No rating was sent: the login to IMDb did not succeed."),
+                                 Prompter::Icon::Warning);
+    } else if (!job.notSent.isEmpty()) {
+        m_host.prompter().inform(QStringLiteral("Sending data"), RatingSender::summary(job.notSent),
+                                 Prompter::Icon::Warning);
+    }
     return Next::Finished;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 class AddBatch;
 class RetrievalHost;
@@ -25,6 +26,9 @@ public:
         JobRequest request;
         bool retryLogin = false;  // the login was rejected and the user wants to try again
         int topRowAtStart = 1;    // updating: the grid's top row when the job started
+        // Sending ratings: the movies not sent ("title (reason)"), and a login that failed.
+        QStringList notSent;
+        bool loginFailed = false;
     };
     enum class Next {
         Finished,
@@ -40,6 +44,8 @@ private:
     // Adding or updating: marks, sort, filter, current and top row.
     void settleList(const Job &job);
     bool addWindowShown() const;
+    // Sending ratings and alternative titles.
+    Next endSiteJob(const Job &job);
 
     RetrievalHost &m_host;
     JobWindows *m_windows;

@@ -4,11 +4,12 @@
 
 namespace retrieval {
 
-enum class JobKind { TitleSearch, Add, Update };
+enum class JobKind { TitleSearch, Add, Update, SendRatings, AlternativeTitles };
 enum class JobScope {
     AllRows,     // search: every waiting row; update: every movie row
     OneRow,      // search: the add window's current row
-    MarkedRows,  // update: the marked rows
+    MarkedRows,  // update and sending: the marked rows
+    CurrentRow,  // sending: the movie in row only
 };
 enum class ProgressState { Normal, Error, Paused };
 
@@ -22,6 +23,10 @@ struct JobRequest
     QString searchText;            // one-row search: the search box's text (empty: file title)
     // The first search since the add window was shown: its row 1 becomes current afterwards.
     bool firstSearchSinceShown = false;
+    // Sending one movie and the alternative titles: the movie's row.
+    int row = 0;
+    // Alternative titles: the column the chosen title goes to (title or original title).
+    int column = 0;
 };
 
 // The windows around a job as its end sees them: the progress window, the "Completion" window and

@@ -1,5 +1,6 @@
 #include "retrievaljob.h"
 
+#include "imdb/alternativetitles.h"
 #include "imdb/imdbaccount.h"
 #include "retrieval/retrievalhost.h"
 #include "retrieval/addbatch.h"
@@ -62,7 +63,20 @@ void RetrievalJob::start(const JobRequest &request)
     const Settings &settings = m_host.settings();
     const ImdbAccount &account = m_host.account();
     m_sites = settings.sites.effective();
-    m_logIn = shouldLogIn(request.kind == JobKind::TitleSearch, settings, account);
+    switch (request.kind) {
+    case JobKind::SendRatings:
+        // Sending starts only with a known password (the progress window's part).
+        m_logIn = !account.password.isEmpty();
+        break;
+    case JobKind::AlternativeTitles:
+        m_logIn = false;
+        break;
+    default:
+        m_logIn = shouldLogIn(request.kind == JobKind::TitleSearch, settings, account);
+        break;
+    }
+    m_loginFailed = false;
+    m_sender.reset();
     m_login = account.login;
     m_password = account.password;
     m_seriesMode = request.kind != JobKind::Update && m_batch && m_batch->seriesMode();
@@ -79,6 +93,17 @@ void RetrievalJob::start(const JobRequest &request)
     case JobKind::Add:
         m_host.document().rememberMovie();  // reselected when the job ends
         break;
+    case JobKind::SendRatings:
+        m_sender.emplace(m_host, request.scope, request.row);
+        break;
+    case JobKind::AlternativeTitles: {
+        const MovieTable &table = m_host.document().table();
+        const bool valid = request.row >= 1 && request.row <= table.movieCount();
+        m_titlesId = valid ? table.cell(ColImdbId, request.row).trimmed() : QString();
+        m_titlesCurrent = valid ? table.cell(request.column, request.row) : QString();
+        m_titles.clear();
+        break;
+    }
     case JobKind::TitleSearch:
         if (m_batch && request.scope == JobScope::AllRows)
             m_batch->beginSearchAll();
@@ -189,11 +214,26 @@ void RetrievalJob::work()
     ImdbConnection connection(m_sites, m_host.prompter(), feedback);
     PhotoClient photos(m_sites);
 
+    if (m_request.kind == JobKind::AlternativeTitles) {
+        readAlternativeTitles(connection);
+        return;
+    }
+    const bool sending = m_request.kind == JobKind::SendRatings;
+    if (sending && !m_logIn) {
+        m_loginFailed = true;
+        return;
+    }
+    // The login cookies belong to the worker's connection: a sending worker started again after
+    // a suspension logs in again.
     if (m_logIn) {
         const LoginResult result = connection.logIn(m_login, m_password);
         onUi([&] { m_host.account().noteLogin(result); });
         if (result == LoginResult::RejectedRetry) {
             m_retryLogin = true;
+            return;
+        }
+        if (sending && result != LoginResult::LoggedIn) {
+            m_loginFailed = true;  // nothing is sent
             return;
         }
         m_steps->setReadMyRating(result == LoginResult::LoggedIn);
@@ -204,7 +244,8 @@ void RetrievalJob::work()
     const int total = m_request.total;
     while (m_done < total) {
         const int done = m_done;
-        emit statusChanged(statusLine(m_seriesMode, done, total));
+        emit statusChanged(sending ? RatingSender::statusLine(done, total)
+                                   : statusLine(m_seriesMode, done, total));
         if (done + 1 == total)
             emit lastItemStarted();
         emit itemStarted(done + 1);
@@ -220,6 +261,12 @@ void RetrievalJob::work()
             break;
         case JobKind::Update:
             more = updateItem(connection, photos, &consumed);
+            break;
+        case JobKind::SendRatings:
+            more = sendItem(connection, &consumed);
+            break;
+        case JobKind::AlternativeTitles:
+            more = false;
             break;
         }
         if (m_abort)
@@ -337,6 +384,30 @@ bool RetrievalJob::updateItem(ImdbConnection &connection, PhotoClient &photos, i
     return true;
 }
 
+bool RetrievalJob::sendItem(ImdbConnection &connection, int *consumed)
+{
+    const RatingSender::Outcome outcome =
+        m_sender->sendNext(connection, m_done, [this](const auto &step) { onUi(step); });
+    if (outcome.abortJob)
+        m_abort = true;
+    if (outcome.result == RatingSender::Result::NoRow) {
+        *consumed = 0;
+        return false;
+    }
+    return true;
+}
+
+void RetrievalJob::readAlternativeTitles(ImdbConnection &connection)
+{
+    // One item that neither suspends nor aborts: an interruption only closes the window.
+    emit statusChanged(alternativeTitlesStatus());
+    emit itemStarted(1);
+    const QStringList titles = imdb::downloadAlternativeTitles(connection, m_titlesId, m_titlesCurrent);
+    m_done = 1;
+    emit progressChanged(100);
+    onUi([&] { m_titles = titles; });
+}
+
 // ---------------------------------------------------------------------------------------------
 // The end of a job
 
@@ -350,6 +421,9 @@ void RetrievalJob::endOfJob()
     job.request = m_request;
     job.retryLogin = m_retryLogin.exchange(false);
     job.topRowAtStart = m_topRow;
+    if (m_sender)
+        job.notSent = m_sender->notSent();
+    job.loginFailed = m_loginFailed;
     if (JobEnd(m_host, m_windows, m_batch).run(job) == JobEnd::Next::RetryLogin) {
         // The same job again, asking for the password.
         const JobRequest request = m_request;

@@ -5,10 +5,12 @@
 #include "model/settings.h"
 #include "retrieval/jobrequest.h"
 #include "retrieval/movieretrieval.h"
+#include "retrieval/ratingsender.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <functional>
@@ -20,7 +22,8 @@ class RetrievalHost;
 
 namespace retrieval {
 
-// Runs one retrieval job at a time: title search, adding or updating movies. It owns the worker
+// Runs one retrieval job at a time: title search, adding or updating movies, sending the user's
+// ratings, or reading a movie's alternative titles. It owns the worker
 // thread, suspending, continuing and interrupting, and the progress the progress window shows.
 // The network work runs on the worker; every change to the list and to the add window's rows is
 // made on the user-interface thread, which the worker calls synchronously between its downloads
@@ -54,6 +57,15 @@ public:
     int done() const { return m_done; }
     int total() const { return m_request.total; }
     const JobRequest &request() const { return m_request; }
+    // The titles the last alternative-titles job found, in page order.
+    const QStringList &alternativeTitles() const { return m_titles; }
+    // What the last rating-sending job did with each movie it reached.
+    QList<RatingSender::Record> sentRatings() const
+    {
+        return m_sender ? m_sender->records() : QList<RatingSender::Record>();
+    }
+
+    static QString alternativeTitlesStatus() { return QStringLiteral("Retrieving names in progress"); }
 
     // The status line of the item after done items of total.
     static QString statusLine(bool seriesMode, int done, int total);
@@ -88,6 +100,9 @@ private:
     bool searchItem(imdb::ImdbConnection &connection, int *consumed);
     bool addItem(imdb::ImdbConnection &connection, imdb::PhotoClient &photos, int *consumed);
     bool updateItem(imdb::ImdbConnection &connection, imdb::PhotoClient &photos, int *consumed);
+    bool sendItem(imdb::ImdbConnection &connection, int *consumed);
+    // The whole one-item alternative-titles job.
+    void readAlternativeTitles(imdb::ImdbConnection &connection);
 
     RetrievalHost &m_host;
     QPointer<AddBatch> m_batch;
@@ -113,6 +128,13 @@ private:
     QString m_password;
     // The add and update steps of this job, made when it starts.
     std::optional<MovieRetrieval> m_steps;
+    // Sending ratings: the walk over the movies, and whether the login failed.
+    std::optional<RatingSender> m_sender;
+    bool m_loginFailed = false;
+    // Alternative titles: the movie, the target column's value, and what was found.
+    QString m_titlesId;
+    QString m_titlesCurrent;
+    QStringList m_titles;
 
     // Where the items stand; kept across a suspension.
     FoundRows m_work;        // the worker's copy of the add window's rows during a search

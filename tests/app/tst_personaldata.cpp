@@ -14,6 +14,8 @@
 #include "browse/widgets/seendatewindow.h"
 #include "browse/widgets/statisticswindow.h"
 #include "common/modalanswerer.h"
+#include "imdb/widgets/loginwindow.h"
+#include "retrieval/widgets/addcontroller.h"
 #include "common/scriptedprompter.h"
 #include "common/testenv.h"
 #include "common/testmain.h"
@@ -344,13 +346,17 @@ void TestPersonalData::seenTimerMarksSeenAndPromptsForRating()
     QCOMPARE(win.table().cell(ColMyRating, 3), QStringLiteral("3"));
     QCOMPARE(win.table().cell(ColSeen, 3), month);
 
-    // "Send" stores the rating and hands the movie on.
-    ModalAnswerer sent({on<RatingPrompt>([](RatingPrompt *p) { ModalAnswerer::press(p->sendButton()); })});
+    // "Send" stores the rating and hands the movie on; without a password the sending asks for
+    // one first, and closing the "Login" window starts nothing.
+    ModalAnswerer sent({on<RatingPrompt>([](RatingPrompt *p) { ModalAnswerer::press(p->sendButton()); }),
+                        on<LoginWindow>([](LoginWindow *l) { l->close(); })});
     emit win.w->fileActions()->played(1, 1);
     QTRY_VERIFY2(sent.verify(), qPrintable(sent.report()));
     QCOMPARE(win.table().cell(ColMyRating, 1), QStringLiteral("7"));
     QCOMPARE(send.size(), 1);
     QCOMPARE(send.first().first().toInt(), 1);
+    QVERIFY(!win.w->adding()->job().isRunning());
+    QVERIFY(!win.w->isInputLocked());
 }
 
 void TestPersonalData::mouseMoveOverTheWindowStopsTheSeenTimer()

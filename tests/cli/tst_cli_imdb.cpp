@@ -31,6 +31,10 @@ private slots:
     void search();
     void fetchNewMovie();
     void fetchUpdatesAList();
+    void alternativeTitles_data();
+    void alternativeTitles();
+    void sendRatings_data();
+    void sendRatings();
     void nothingFetched_data();
     void nothingFetched();
     void usageErrors_data();
@@ -157,6 +161,100 @@ void TestCliImdb::fetchUpdatesAList()
     QCOMPARE(read->at(1)[ColGenre], QStringLiteral("Untouched"));
 }
 
+void TestCliImdb::alternativeTitles_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("printed");
+    QTest::newRow("every title in page order")
+        << QStringList{"titles", "9000001"}
+        << "Metropolis\nMétropolis\nMetrópolis\nMetrópolis\nMetropolis & the Machine-Man\n";
+    QTest::newRow("the current value left out")
+        << QStringList{"titles", "9000001", "--current", "Metrópolis"}
+        << "Metropolis\nMétropolis\nMetropolis & the Machine-Man\n";
+    QTest::newRow("a page without the table prints nothing") << QStringList{"titles", "9000002"} << "";
+}
+
+void TestCliImdb::alternativeTitles()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, printed);
+    QByteArray out, err;
+    QCOMPARE(runProgram(cliPath(), args, &out, &err), 0);
+    QCOMPARE(QString::fromUtf8(out), printed);
+    QVERIFY2(err.isEmpty(), err.constData());
+    QCOMPARE(int(m_site->requests().size()), 1);
+    QCOMPARE(m_site->requests().first().path, "/title/tt" + args.at(1) + "/releaseinfo");
+}
+
+void TestCliImdb::sendRatings_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QByteArray>("password");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("printed");
+    QTest::addColumn<QStringList>("requests");
+
+    const QString login = "POST /register-imdb/login";
+    // The list opens sorted by title.
+    QTest::newRow("sent, removed, not found")
+        << QString() << QByteArray("secret\n") << 0
+        << "sent\t9000001\tMetropolis\nsent\t9000002\tNosferatu\nnot found\t9000009\tUnrated Short\n"
+        << QStringList{login, "GET /title/tt9000001/", "POST /title/tt9000001/vote?v=7;k=x",
+                       "GET /title/tt9000002/", "POST /title/tt9000002/vote?v=X;k=x", "GET /title/tt9000009/"};
+    QTest::newRow("a rejected login sends nothing")
+        << QString() << QByteArray("wrong\n") << 2 << QString() << QStringList{login};
+    QStringList failing{login, "GET /title/tt9000001/"};
+    for (int i = 0; i < 6; ++i)
+        failing << "POST /title/tt9000001/vote?v=7;k=x";
+    failing << "GET /title/tt9000002/" << "POST /title/tt9000002/vote?v=X;k=x" << "GET /title/tt9000009/";
+    QTest::newRow("a vote that keeps failing is ignored, the status tells")
+        << "fail500=100&fail_path=/title/tt9000001/vote" << QByteArray("secret") << 2
+        << "failed\t9000001\tMetropolis\nsent\t9000002\tNosferatu\nnot found\t9000009\tUnrated Short\n"
+        << failing;
+}
+
+void TestCliImdb::sendRatings()
+{
+    QFETCH(QString, failure);
+    QFETCH(QByteArray, password);
+    QFETCH(int, status);
+    QFETCH(QString, printed);
+    QFETCH(QStringList, requests);
+
+    const QString list = m_home->file(QStringLiteral("rated.xls"));
+    std::vector<MovieRow> rows(4);
+    const QStringList header = MovieTable::defaultHeaders(false, {});
+    for (int c = 0; c < header.size(); ++c)
+        rows[0][size_t(c)] = header.at(c);
+    const QStringList movies{"9000001|Metropolis|7", "9000009|Unrated Short|8", "9000002|Nosferatu|"};
+    for (int r = 1; r <= 3; ++r) {
+        rows[size_t(r)][ColImdbId] = movies.at(r - 1).section(u'|', 0, 0);
+        rows[size_t(r)][ColTitle] = movies.at(r - 1).section(u'|', 1, 1);
+        rows[size_t(r)][ColMyRating] = movies.at(r - 1).section(u'|', 2, 2);
+    }
+    QVERIFY(ListFile::writeRows(list, rows));
+    QFile file(list);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    if (!failure.isEmpty())
+        QVERIFY(m_site->configure(failure));
+
+    QByteArray out, err;
+    QCOMPARE(runProgram(cliPath(), {"send-ratings", list, "--login", "user", "--password-stdin"}, &out, &err,
+                        password),
+             status);
+    QCOMPARE(QString::fromUtf8(out), printed);
+    QStringList seen;
+    for (const SiteServer::Request &r : m_site->requests())
+        seen << r.method + u' ' + r.path;
+    QCOMPARE(seen, requests);
+    // The password is never printed, and the list is not changed.
+    QVERIFY(!out.contains("secret") && !err.contains("secret"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+}
+
 void TestCliImdb::nothingFetched_data()
 {
     QTest::addColumn<QString>("failure");
@@ -164,6 +262,7 @@ void TestCliImdb::nothingFetched_data()
     QTest::newRow("search fails") << "fail500=100" << QStringList{"search", "Shawshank"};
     QTest::newRow("fetch gets an empty title page")
         << "empty_title=1" << QStringList{"fetch", "0111161"};
+    QTest::newRow("titles fail") << "fail500=100" << QStringList{"titles", "9000001"};
 }
 
 // Without a terminal the retry question is answered Ignore: one line, status 2.
@@ -187,6 +286,14 @@ void TestCliImdb::usageErrors_data()
     QTest::newRow("search with two titles") << QStringList{"search", "a", "b"} << "search takes one title"
                                             << true;
     QTest::newRow("fetch without id") << QStringList{"fetch"} << titleId << true;
+    QTest::newRow("send-ratings without --password-stdin")
+        << QStringList{"send-ratings", "x.xls", "--login", "user"}
+        << "send-ratings reads the password from standard input: --password-stdin" << true;
+    QTest::newRow("send-ratings without login")
+        << QStringList{"send-ratings", "x.xls", "--password-stdin"} << "send-ratings needs --login USER" << true;
+    QTest::newRow("titles without id") << QStringList{"titles"} << "titles takes the digits of a title id" << true;
+    QTest::newRow("titles with a path for an id")
+        << QStringList{"titles", "../x"} << "titles takes the digits of a title id" << true;
     QTest::newRow("fetch with a path for an id") << QStringList{"fetch", "../../etc"} << titleId << true;
     QTest::newRow("fetch with tt") << QStringList{"fetch", "tt0111161"} << titleId << true;
     QTest::newRow("fetch with a candidate and a list")

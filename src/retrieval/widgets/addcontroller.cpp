@@ -3,11 +3,13 @@
 #include "imdb/imdbaccount.h"
 #include "retrieval/retrievalhost.h"
 #include "imdb/widgets/loginwindow.h"
+#include "retrieval/widgets/changetitlewindow.h"
 #include "retrieval/widgets/retrievalwindow.h"
 #include "retrieval/addbatch.h"
 #include "retrieval/widgets/addwindow.h"
 #include "intake/widgets/skippedfileswindow.h"
 #include "model/listdocument.h"
+#include "model/movielist.h"
 #include "model/listchoice.h"
 #include "model/settings.h"
 #include "model/widgets/progresswindows.h"
@@ -47,7 +49,8 @@ AddController::AddController(RetrievalHost &host, QWidget *mainWindow)
         [this] {
             m_job->interrupt();
             // A working job finishes its item first; meanwhile the "Completion" window shows.
-            if (m_job->isWorking())
+            // The alternative titles are still read, with no window.
+            if (m_job->isWorking() && m_job->request().kind != JobKind::AlternativeTitles)
                 m_completion->show();
         },
         Qt::QueuedConnection);
@@ -93,6 +96,66 @@ void AddController::update()
     request.total = table.markedCount() > 0 ? table.markedCount() : table.movieCount();
     request.closeAfterwards = true;
     activate(request);
+}
+
+void AddController::sendRatings()
+{
+    const MovieTable &table = m_host.document().table();
+    if (m_job->isRunning() || table.movieCount() == 0)
+        return;
+    JobRequest request;
+    request.kind = JobKind::SendRatings;
+    request.scope = table.markedCount() > 0 ? JobScope::MarkedRows : JobScope::AllRows;
+    request.total = table.markedCount() > 0 ? table.markedCount() : table.movieCount();
+    request.closeAfterwards = true;
+    activate(request);
+}
+
+void AddController::sendRating(int row)
+{
+    const MovieTable &table = m_host.document().table();
+    if (m_job->isRunning() || row < 1 || row > table.movieCount())
+        return;
+    JobRequest request;
+    request.kind = JobKind::SendRatings;
+    request.scope = JobScope::CurrentRow;
+    request.total = 1;
+    request.row = row;
+    request.closeAfterwards = true;
+    activate(request);
+}
+
+void AddController::changeTitle(int column)
+{
+    ListDocument &document = m_host.document();
+    const int row = m_host.currentRow();
+    if (m_job->isRunning() || row < 1 || row > document.table().movieCount())
+        return;
+    ChangeTitleWindow window(column, m_mainWindow);
+    const Qt::WindowFlags progressFlags = m_progress->windowFlags();
+    connect(&window, &ChangeTitleWindow::startRequested, this, [&] {
+        // The progress window belongs to the modal window meanwhile, so that it can be used.
+        m_progress->setParent(&window, progressFlags);
+        JobRequest request;
+        request.kind = JobKind::AlternativeTitles;
+        request.total = 1;
+        request.row = row;
+        request.column = column;
+        activate(request);
+    });
+    connect(m_job, &retrieval::RetrievalJob::finished, &window, [&] {
+        if (m_job->request().kind == JobKind::AlternativeTitles)
+            window.jobEnded(m_job->alternativeTitles());
+    });
+    const int result = window.exec();
+    if (m_progress && m_progress->parentWidget() == &window)
+        m_progress->setParent(m_mainWindow, progressFlags);
+    if (result == QDialog::Accepted) {
+        if (window.chosenTitle())
+            document.movies().setCell(column, row, *window.chosenTitle());
+        document.setModified(true);
+    }
+    m_host.focusGrid();
 }
 
 void AddController::intakeFromOtherWindow(const QStringList &paths)
@@ -179,8 +242,23 @@ void AddController::activate(const JobRequest &request)
     // then, also when it starts again after a rejected login.
     if (request.closeAfterwards)
         m_host.setMainWindowEnabled(false);
-    m_progress->prepare();
-    if (request.kind != JobKind::TitleSearch) {
+    m_progress->prepare(request.kind == JobKind::SendRatings);
+    if (request.kind == JobKind::SendRatings) {
+        // Sending needs TLS and a password; without them it does not start.
+        imdb::ImdbAccount &account = m_host.account();
+        bool ready = imdb::ensureTls(m_host.prompter());
+        if (ready && account.password.isEmpty()) {
+            LoginWindow login(m_mainWindow);
+            const imdb::LoginChoice choice = login.ask(account.login);
+            imdb::applyLoginChoice(choice, login.login(), login.password(), account, m_host.settings());
+        }
+        ready = ready && !account.password.isEmpty();
+        if (!ready) {
+            m_host.setMainWindowEnabled(true);
+            m_host.focusGrid();
+            return;
+        }
+    } else if (request.kind != JobKind::TitleSearch && request.kind != JobKind::AlternativeTitles) {
         Settings &settings = m_host.settings();
         imdb::ImdbAccount &account = m_host.account();
         const bool wanted = settings.downloadMyRating && account.password.isEmpty();
@@ -210,7 +288,7 @@ int AddController::showSkippedFiles(const QVector<SkippedFile> &records)
 void AddController::progressClosed(bool byJobEnd)
 {
     m_host.restoreIfMinimised();
-    if (!byJobEnd)
+    if (!byJobEnd || m_job->request().kind == JobKind::AlternativeTitles)
         return;
     if (!m_window->isVisible())
         m_host.setMainWindowEnabled(true);

@@ -36,6 +36,13 @@ public slots:
     void showAddWindow();
     // The main window's "&Update": the marked movies, else all of them.
     void update();
+    // "Se&nd my rating": the marked movies, else all of them.
+    void sendRatings();
+    // The rating prompt's "Send": the movie in row only.
+    void sendRating(int row);
+    // "Change the &title" (column 0) and "Change the &original title" (column 1) for the
+    // current movie.
+    void changeTitle(int column);
     // Files and folders dropped or pasted on the main window or the open-list window.
     void intakeFromOtherWindow(const QStringList &paths);
 

@@ -46,16 +46,17 @@ RetrievalWindow::RetrievalWindow(retrieval::RetrievalJob &job, QWidget *parent)
         m_suspend->setEnabled(false);
     });
     connect(&m_job, &retrieval::RetrievalJob::suspended, this,
-            [this] { setWindowTitle(suspendedCaption()); });
+            [this] { setWindowTitle(m_sending ? sendingSuspendedCaption() : suspendedCaption()); });
 }
 
-void RetrievalWindow::prepare()
+void RetrievalWindow::prepare(bool sending)
 {
+    m_sending = sending;
     m_interrupt->setEnabled(true);
     m_suspending = false;
     m_suspend->setText(QStringLiteral("Suspend"));
     m_suspend->setEnabled(true);
-    setWindowTitle(caption());
+    setWindowTitle(sending ? sendingCaption() : caption());
     m_status->clear();
     m_bar->setValue(0);
     setProgressState(ProgressState::Normal);
@@ -90,7 +91,7 @@ void RetrievalWindow::suspendClicked()
         return;
     }
     m_suspend->setText(QStringLiteral("Suspend"));
-    setWindowTitle(caption());
+    setWindowTitle(m_sending ? sendingCaption() : caption());
     m_job.resume();
 }
 

@@ -17,8 +17,9 @@ class RetrievalWindow : public QWidget
 public:
     explicit RetrievalWindow(retrieval::RetrievalJob &job, QWidget *parent = nullptr);
 
-    // The window's part of starting a job: both buttons enabled, "Suspend", progress 0.
-    void prepare();
+    // The window's part of starting a job: both buttons enabled, "Suspend", progress 0;
+    // sending: the captions of the rating-sending job.
+    void prepare(bool sending = false);
     // Shows the window centred on its parent, focus on "Interrupt".
     void showForJob();
     // Closes the window at the end of a job (not an interruption).
@@ -32,6 +33,8 @@ public:
 
     static QString caption() { return QStringLiteral("Retrieving data"); }
     static QString suspendedCaption() { return QStringLiteral("Retrieving data (suspended)"); }
+    static QString sendingCaption() { return QStringLiteral("Sending data"); }
+    static QString sendingSuspendedCaption() { return QStringLiteral("Sending data (suspended)"); }
 
 signals:
     // The user closed the window while the job ran.
@@ -57,4 +60,5 @@ private:
     QPushButton *m_interrupt = nullptr;
     retrieval::ProgressState m_state = retrieval::ProgressState::Normal;
     bool m_closingAfterJob = false;
+    bool m_sending = false;
 };
