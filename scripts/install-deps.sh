@@ -6,6 +6,8 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libfreexl-dev libgsf-1-dev libmediainfo-dev
+  # Verifying the signature of a downloaded update; the tests sign theirs with the openssl tool.
+  libssl-dev openssl
   qt6-webengine-dev qt6-pdf-dev
   libbenchmark-dev
   libreoffice-calc libreoffice-writer python3-xlrd ffmpeg chromium xdg-utils

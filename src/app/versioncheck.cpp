@@ -60,8 +60,10 @@ Result run(const QStringList &hosts, const Fetcher &fetch, Prompter &prompter, S
     std::optional<QByteArray> answer;
     for (;;) {
         int timeout = FirstTimeoutMs;
-        for (int i = 0; i < TriesPerRound && !answer; ++i, timeout *= 2)
-            answer = fetch(hosts.at(i % hosts.size()) + VersionPath, timeout);
+        for (int i = 0; i < TriesPerRound && !answer; ++i, timeout *= 2) {
+            result.hostIndex = int(i % hosts.size());
+            answer = fetch(hosts.at(result.hostIndex) + VersionPath, timeout);
+        }
         if (answer)
             break;
         if (!prompter.askYesNo(QStringLiteral("Update"),

@@ -37,6 +37,7 @@ struct Result
     VersionState state = VersionState::Failed;
     QString newest;               // the version the host announced
     bool updateRequested = false; // the user answered "&Yes" to the new version
+    int hostIndex = 0;            // the host that answered: downloads start there
 };
 
 // The check: six tries, alternating between the hosts, with time-outs of 125 ms doubled after

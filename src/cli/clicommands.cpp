@@ -45,6 +45,15 @@ const Command Commands[] = {
     {"fetch", "fetch ID",
      "print a movie's cells from the site (--title T --description D), or --update LIST.xls",
      fetch},
+    {"titles", "titles ID",
+     "print the movie's alternative titles from its release-information page, one a line in page order; "
+     "--current TEXT leaves out the titles equal to TEXT",
+     titles},
+    {"send-ratings", "send-ratings LIST.xls",
+     "log in (--login USER, the password from standard input with --password-stdin) and send the "
+     "\"My rating\" of every movie to the movie site; prints sent, not found or failed, id and title "
+     "for each movie, exit 2 when any failed",
+     sendRatings},
     {"mediainfo", "mediainfo FILE...",
      "print the texts of the media placeholders for each file (--movie: for all together)",
      mediainfo},

@@ -82,6 +82,8 @@ int stats(const QStringList &args, const Io &io);
 int mediainfo(const QStringList &args, const Io &io);
 int search(const QStringList &args, const Io &io);
 int fetch(const QStringList &args, const Io &io);
+int titles(const QStringList &args, const Io &io);
+int sendRatings(const QStringList &args, const Io &io);
 int add(const QStringList &args, const Io &io);
 
 } // namespace cli

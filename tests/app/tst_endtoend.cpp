@@ -4,15 +4,20 @@
 // only when a user could press it.
 
 #include "app/programversion.h"
+#include "app/updatedownload.h"
+#include "app/updatedownloader.h"
 #include "app/widgets/aboutwindow.h"
 #include "app/widgets/guidewindow.h"
 #include "app/widgets/mainwindow.h"
+#include "app/widgets/moviefileactions.h"
+#include "app/widgets/personalcolumnactions.h"
 #include "app/widgets/settingswindow.h"
 #include "browse/clipboardtemplates.h"
 #include "browse/widgets/actorsidebar.h"
 #include "browse/widgets/detailpanel.h"
 #include "browse/widgets/filterstrip.h"
 #include "browse/widgets/gridview.h"
+#include "browse/widgets/ratingprompt.h"
 #include "browse/widgets/templateeditor.h"
 #include "common/libreofficebook.h"
 #include "common/markinggestures.h"
@@ -20,11 +25,13 @@
 #include "common/siteserver.h"
 #include "common/testenv.h"
 #include "common/testmain.h"
+#include "common/updateserver.h"
 #include "retrieval/retrievaljob.h"
 #include "imdb/widgets/loginwindow.h"
 #include "retrieval/widgets/retrievalwindow.h"
 #include "retrieval/widgets/addcontroller.h"
 #include "retrieval/widgets/addwindow.h"
+#include "retrieval/widgets/changetitlewindow.h"
 #include "model/listfile.h"
 #include "model/passwordstore.h"
 #include "model/settings.h"
@@ -33,6 +40,8 @@
 #include <QApplication>
 #include <QAbstractItemView>
 #include <QClipboard>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QTextBrowser>
 #include <QTextEdit>
@@ -46,6 +55,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -200,7 +210,15 @@ private slots:
     void copyThroughTheTemplateEditor();
     void aboutWindowAndGuide();
     void firstRunLeadsFromTheGuideToTheAddWindow();
+    void updateDownloadedAndPutInPlaceAtClosing();
+    void updateWithABadSignatureKeepsTheProgram();
+    void updateExplainedWhenItCannotBeInstalled();
     void widenedLibreOfficeListKeepsItsColumns();
+    void changeTitleFromTheOtherMenu();
+    void ownOriginalTitleFromTheGridMenu();
+    void sendMyRatingOfMarkedMovies();
+    void ratingPromptSendsTheRatedMovieOnly();
+    void changeTitleInterruptedAndEmpty();
 
 private:
     LocalSite m_site;
@@ -747,6 +765,14 @@ void TestEndToEnd::aboutWindowAndGuide()
                  modal->close();
                  return;
              }
+             // Minimising the guide takes the program with it; Escape then closes the guide.
+             guide->setWindowState(Qt::WindowMinimized);
+             if (!guide->parentWidget()->window()->isMinimized()) {
+                 modal->close();
+                 return;
+             }
+             guide->parentWidget()->window()->setWindowState(Qt::WindowNoState);
+             guide->setWindowState(Qt::WindowNoState);
              QTest::keyClick(guide, Qt::Key_Escape);
          }});
     QAction *about = p.w().otherActions().about;
@@ -827,6 +853,154 @@ void TestEndToEnd::customColumnNameFollowsTheText()
 // through the add window, the list is sorted by a click on a header and saved over its file
 // after the question about the other sheets. xlrd then reads one sheet in which every extra
 // cell is still beside its movie and the new movie's extra cells are empty.
+// A folder that stands for the program's folder, with an old program file, and an update host
+// that serves a newer version signed with a key made for the test.
+struct UpdateScene
+{
+    UpdateScene() : key(keys.path()) { }
+
+    bool setUp(const QByteArray &newProgram)
+    {
+        QFile f(program());
+        return key.isValid() && f.open(QIODevice::WriteOnly) && f.write("old program") == 11
+               && f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)
+               && publishProgram(hostFolder.path(), newProgram, key);
+    }
+    QString program() const { return programFolder.filePath(QStringLiteral("reelkeeper")); }
+    QByteArray programBytes() const
+    {
+        QFile f(program());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QTemporaryDir keys, programFolder, hostFolder;
+    SigningKey key;
+};
+
+// The check at start finds a new version, "&Yes" downloads it (its progress in the caption),
+// closing during the download hides the window, and the download's end closes the program and
+// puts the new program file in place.
+void TestEndToEnd::updateDownloadedAndPutInPlaceAtClosing()
+{
+    UpdateScene scene;
+    const QByteArray newProgram(200000, 'n');
+    QVERIFY2(scene.setUp(newProgram), qPrintable(scene.key.error()));
+    UpdateServer host(scene.hostFolder.path(), {QStringLiteral("--version"), QStringLiteral("9912310"),
+                                                QStringLiteral("--slow"), QStringLiteral("200")});
+    QVERIFY(host.isRunning());
+    Settings s;
+    s.sites.updateUrl = host.url();
+    Program p(s);
+    const QString ini = p.home.file(QStringLiteral("Reelkeeper.ini"));
+    const QDateTime settingsWritten = QFileInfo(ini).lastModified();
+    p.w().setUpdateTarget(scene.program(), scene.key.publicKey());
+    const QString list = writeList(p.home.file("classics.xls"), {"9000001|Metropolis"});
+    ModalAnswerer answers({ModalAnswerer::pressButton(QStringLiteral("&Yes"))});
+    p.w().start({list});
+    QTRY_VERIFY2(answers.verify(), qPrintable(answers.report()));
+    QTRY_COMPARE(p.table().movieCount(), 1);
+    QTRY_VERIFY2(p.w().windowTitle().startsWith(QStringLiteral("classics - Reelkeeper (downloading the new version: ")),
+                 qPrintable(p.w().windowTitle()));
+    UpdateDownloader *download = p.w().updateDownloader();
+    QVERIFY(download && download->isRunning());
+
+    QVERIFY(!p.w().close());
+    QVERIFY(!p.w().isVisible());
+    QCOMPARE(scene.programBytes(), QByteArray("old program"));
+    QTRY_COMPARE_WITH_TIMEOUT(scene.programBytes(), newProgram, 30000);
+    QVERIFY(!download->isRunning());
+    QCOMPARE(p.w().windowTitle(), QStringLiteral("classics - Reelkeeper (downloading the new version: 100%)"));
+    QVERIFY(!QFile::exists(UpdateDownload::downloadedFile(scene.program())));
+    // The program closed and wrote its settings.
+    QTRY_VERIFY(QFileInfo(ini).lastModified() > settingsWritten);
+    QVERIFY(p.w().isHidden());
+}
+
+// "Update" in the about window with a skipped version; the host's signature does not fit the
+// file: six tries, the retry question answered "No", the caption without progress, nothing left
+// beside the old program.
+void TestEndToEnd::updateWithABadSignatureKeepsTheProgram()
+{
+    UpdateScene scene;
+    QVERIFY2(scene.setUp(QByteArray(50000, 'b')), qPrintable(scene.key.error()));
+    UpdateServer host(scene.hostFolder.path(), {QStringLiteral("--bad-signature")});
+    QVERIFY(host.isRunning());
+    Settings s;
+    s.sites.updateUrl = host.url();
+    s.ignoredVersion = QStringLiteral("9912310");
+    Program p(s);
+    p.w().setUpdateTarget(scene.program(), scene.key.publicKey());
+    ModalAnswerer answers(
+        {[](QWidget *modal) {
+             auto *about = qobject_cast<AboutWindow *>(modal);
+             if (!about || about->checkButton()->text() != QLatin1String("Update")
+                 || about->stateLabel()->text() != QLatin1String("Outdated version.")) {
+                 modal->close();
+                 return;
+             }
+             ModalAnswerer::press(about->checkButton());
+             ModalAnswerer::press(ModalAnswerer::button(about, QStringLiteral("Close")));
+         },
+         [](QWidget *modal) {
+             auto *box = qobject_cast<QMessageBox *>(modal);
+             if (!box || box->windowTitle() != QLatin1String("Update")
+                 || box->text() != QLatin1String("Failed to download the new version. Do you want to try it again?")) {
+                 modal->close();
+                 return;
+             }
+             ModalAnswerer::press(box->button(QMessageBox::No));
+         }});
+    p.w().otherActions().about->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(answers.pending() == 0, 30000);
+    QVERIFY2(answers.verify(), qPrintable(answers.report()));
+    QTRY_VERIFY(!p.w().updateDownloader()->isRunning());
+    QVERIFY(!p.w().updateDownloader()->isFinished());
+    QCOMPARE(p.w().windowTitle(), QStringLiteral("Reelkeeper"));
+    QCOMPARE(scene.programBytes(), QByteArray("old program"));
+    QVERIFY(!QFile::exists(UpdateDownload::downloadedFile(scene.program())));
+    QCOMPARE(int(host.requests().count(QStringLiteral("GET ") + UpdateDownload::ProgramPath)), 6);
+    // "Update" gave up the skipped version; closing replaces nothing.
+    QVERIFY(p.w().settings().ignoredVersion.isEmpty());
+    QVERIFY(p.w().close());
+    QCOMPARE(scene.programBytes(), QByteArray("old program"));
+}
+
+// A program file this user may not replace (installed by the system), or a build without the
+// key that updates are signed with: "Update" explains instead of downloading.
+void TestEndToEnd::updateExplainedWhenItCannotBeInstalled()
+{
+    UpdateScene scene;
+    QVERIFY2(scene.setUp(QByteArray(1000, 'x')), qPrintable(scene.key.error()));
+    UpdateServer host(scene.hostFolder.path());
+    Settings s;
+    s.sites.updateUrl = host.url();
+    Program p(s);
+    const struct {
+        QString program;
+        QByteArray key;
+        QString explanation;
+    } cases[] = {{QStringLiteral("/nonexistent/reelkeeper"), scene.key.publicKey(), QStringLiteral("package manager")},
+                 {scene.program(), QByteArray(), QStringLiteral("cannot verify")}};
+    for (const auto &c : cases) {
+        p.w().setUpdateTarget(c.program, c.key);
+        QString shown;
+        ModalAnswerer answers({[&shown](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            shown = box ? box->text() : QString();
+            if (box)
+                ModalAnswerer::press(box->button(QMessageBox::Ok));
+            else
+                modal->close();
+        }});
+        p.w().startUpdate();
+        QVERIFY2(answers.verify(), qPrintable(answers.report()));
+        QVERIFY2(shown.contains(c.explanation), qPrintable(shown));
+        QVERIFY(!p.w().updateDownloader());
+    }
+    QVERIFY(host.requests().isEmpty());
+    QCOMPARE(scene.programBytes(), QByteArray("old program"));
+}
+
 void TestEndToEnd::widenedLibreOfficeListKeepsItsColumns()
 {
     SampleVideos videos;
@@ -912,6 +1086,293 @@ sys.stdout.write(json.dumps({"sheets": book.nsheets, "rows": rows}))
                               row.at(StoredColumnCount).toString(), row.at(StoredColumnCount + 1).toString()};
         QCOMPARE(got, expected.at(r));
     }
+}
+
+namespace {
+
+// The "Change the title" window is greyed while its job runs: once it takes input (inside its
+// own event loop), act does what the user does. A window that never takes input is closed, so
+// that the test fails instead of hanging.
+void whenChangeTitleWindowReady(std::function<void(ChangeTitleWindow *)> act)
+{
+    QTimer::singleShot(0, [act] {
+        ChangeTitleWindow *window = nullptr;
+        const bool ready = QTest::qWaitFor(
+            [&] {
+                window = qobject_cast<ChangeTitleWindow *>(QApplication::activeModalWidget());
+                return window && window->isEnabled();
+            },
+            30000);
+        if (!ready) {
+            if (QWidget *modal = QApplication::activeModalWidget())
+                modal->close();
+            return;
+        }
+        act(window);
+    });
+}
+
+QStringList listedTitles(const ChangeTitleWindow *window)
+{
+    QStringList out;
+    for (int i = 0; i < window->titleList()->count(); ++i)
+        out << window->titleList()->item(i)->text();
+    return out;
+}
+
+QStringList siteLog(const SiteServer &server)
+{
+    QStringList out;
+    for (const SiteServer::Request &r : server.requests())
+        out << r.method + u' ' + r.path;
+    return out;
+}
+
+// Movies "id|title|my rating".
+QString writeRatedList(const QString &path, const QStringList &movies)
+{
+    MovieTable t;
+    t.setHeaders(false, {});
+    for (const QString &m : movies) {
+        const int r = t.appendMovie();
+        t.setCell(ColImdbId, r, m.section(u'|', 0, 0));
+        t.setCell(ColTitle, r, m.section(u'|', 1, 1));
+        t.setCell(ColMyRating, r, m.section(u'|', 2, 2));
+        t.setCell(ColSeries, r, QStringLiteral("0"));
+    }
+    if (!ListFile::write(path, t))
+        qFatal("fixture list not written");
+    return path;
+}
+
+void clickRow(GridView *grid, int shownRow, Qt::MouseButton button)
+{
+    const QRect cell = grid->visualRect(grid->model()->index(shownRow, ColTitle));
+    QTest::mouseClick(grid->viewport(), button, {}, cell.center());
+}
+
+} // namespace
+
+// "Change the title" from the "Other..." menu: the window lists the movie's other titles (not
+// the current one), the user picks one and "OK" writes it into the title.
+void TestEndToEnd::changeTitleFromTheOtherMenu()
+{
+    Program p;
+    p.w().start({writeList(p.home.file("titles.xls"), {"9000001|Metropolis", "9000002|Nosferatu"})});
+    QTRY_COMPARE(p.table().movieCount(), 2);
+    clickRow(p.w().grid(), 0, Qt::LeftButton);
+    QTRY_COMPARE(p.w().currentRow(), 1);
+    QVERIFY(!p.w().document().isModified());
+    QVERIFY(m_site->reset());
+
+    QStringList listed;
+    QString caption;
+    bool listFocused = false;
+    bool reached = false;
+    whenChangeTitleWindowReady([&](ChangeTitleWindow *window) {
+        reached = true;
+        listed = listedTitles(window);
+        caption = window->windowTitle();
+        listFocused = window->focusWidget() == window->titleList();
+        QListWidget *list = window->titleList();
+        const QRect second = list->visualItemRect(list->item(1));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
+        ModalAnswerer::press(window->okButton());
+    });
+    QAction *change = p.w().otherActions().changeTitle;
+    QVERIFY(change->isEnabled());
+    change->trigger();
+
+    QVERIFY(reached);
+    QCOMPARE(caption, QStringLiteral("Change the title"));
+    QCOMPARE(listed, (QStringList{"Métropolis", "Metrópolis", "Metrópolis", "Metropolis & the Machine-Man"}));
+    QVERIFY(listFocused);
+    QCOMPARE(p.table().cell(ColTitle, 1), QStringLiteral("Metrópolis"));
+    QCOMPARE(p.table().cell(ColOriginalTitle, 1), QString());
+    QVERIFY(p.w().document().isModified());
+    QCOMPARE(siteLog(m_site.server()), QStringList{"GET /title/tt9000001/releaseinfo"});
+    QVERIFY(!p.w().adding()->progressWindow()->isVisible());
+    QVERIFY(!p.job().isRunning());
+    QVERIFY(change->isEnabled());
+}
+
+// "Change the original title" from the grid's menu: an own title typed and Enter pressed goes
+// into the original title; the title stays.
+void TestEndToEnd::ownOriginalTitleFromTheGridMenu()
+{
+    Program p;
+    p.w().start({writeList(p.home.file("own.xls"), {"9000001|Metropolis"})});
+    QTRY_COMPARE(p.table().movieCount(), 1);
+    clickRow(p.w().grid(), 0, Qt::LeftButton);
+    QTRY_COMPARE(p.w().currentRow(), 1);
+
+    QStringList listed;
+    QString caption;
+    bool reached = false;
+    whenChangeTitleWindowReady([&](ChangeTitleWindow *window) {
+        reached = true;
+        listed = listedTitles(window);
+        caption = window->windowTitle();
+        QTest::keyClicks(window->ownEdit(), QStringLiteral("Die Stadt der Zukunft"));
+        QTest::keyClick(window->ownEdit(), Qt::Key_Return);
+    });
+    QAction *change = p.w().gridActions().changeOriginalTitle;
+    QVERIFY(change->isEnabled());
+    change->trigger();
+
+    QVERIFY(reached);
+    QCOMPARE(caption, QStringLiteral("Change the original title"));
+    // The original title is empty: the movie's own title is listed too.
+    QCOMPARE(listed.size(), 5);
+    QCOMPARE(listed.first(), QStringLiteral("Metropolis"));
+    QCOMPARE(p.table().cell(ColOriginalTitle, 1), QStringLiteral("Die Stadt der Zukunft"));
+    QCOMPARE(p.table().cell(ColTitle, 1), QStringLiteral("Metropolis"));
+    QVERIFY(p.w().document().isModified());
+}
+
+// "Send my rating" with two marked movies and no password yet: the "Login" window, then the two
+// movies only; the one whose page has no vote link is named afterwards, and nothing stays marked.
+void TestEndToEnd::sendMyRatingOfMarkedMovies()
+{
+    Program p;
+    p.w().start({writeRatedList(p.home.file("ratings.xls"),
+                                {"9000001|Metropolis|7", "9000002|Nosferatu|", "9000009|Unrated Short|8"})});
+    QTRY_COMPARE(p.table().movieCount(), 3);
+    QCOMPARE(p.shownTitles(), (QStringList{"Metropolis", "Nosferatu", "Unrated Short"}));
+    for (int row : {1, 2})
+        clickRow(p.w().grid(), row, Qt::RightButton);
+    QTRY_COMPARE(p.table().markedCount(), 2);
+    QVERIFY(m_site->reset());
+
+    QString message;
+    ModalAnswerer answers({[](QWidget *modal) {
+                               auto *login = qobject_cast<LoginWindow *>(modal);
+                               if (!login) {
+                                   modal->close();
+                                   return;
+                               }
+                               QTest::keyClicks(login->loginEdit(), QStringLiteral("user"));
+                               QTest::keyClicks(login->passwordEdit(), QStringLiteral("secret"));
+                               ModalAnswerer::press(login->middleButton());
+                           },
+                           [&message](QWidget *modal) {
+                               for (const QLabel *label : modal->findChildren<QLabel *>())
+                                   message += label->text() + u'\n';
+                               ModalAnswerer::press(ModalAnswerer::button(modal, QStringLiteral("OK")));
+                           }},
+                          30000);
+    QAction *send = p.w().otherActions().sendMyRating;
+    QVERIFY(send->isEnabled());
+    send->trigger();
+    QVERIFY(p.waitForJob());
+    QTRY_VERIFY(answers.pending() == 0);
+    QVERIFY2(answers.verify(), qPrintable(answers.report()));
+    QTRY_VERIFY(!p.w().isInputLocked());
+
+    QCOMPARE(siteLog(m_site.server()),
+             (QStringList{"POST /register-imdb/login", "GET /title/tt9000002/",
+                          "POST /title/tt9000002/vote?v=X;k=x", "GET /title/tt9000009/"}));
+    QVERIFY2(message.contains(QStringLiteral("Unrated Short")), qPrintable(message));
+    QVERIFY(!message.contains(QStringLiteral("Nosferatu")));
+    QCOMPARE(p.table().markedCount(), 0);
+    QVERIFY(!p.w().adding()->progressWindow()->isVisible());
+    QVERIFY(p.w().grid()->isEnabled());
+    QVERIFY(send->isEnabled());
+}
+
+// The rating prompt after playing: "Send" sends that movie's new rating and no other, although
+// other movies are marked; the marks are gone afterwards.
+void TestEndToEnd::ratingPromptSendsTheRatedMovieOnly()
+{
+    Settings s;
+    s.seen = true;
+    s.myRating = true;
+    s.challengeToRank = true;
+    Program p(s);
+    p.w().start({writeRatedList(p.home.file("prompt.xls"),
+                                {"9000001|Metropolis|7", "9000002|Nosferatu|", "9000003|The General|5"})});
+    QTRY_COMPARE(p.table().movieCount(), 3);
+    for (int row : {0, 2})
+        clickRow(p.w().grid(), row, Qt::RightButton);
+    QTRY_COMPARE(p.table().markedCount(), 2);
+    p.w().account().login = QStringLiteral("user");
+    p.w().account().password = QStringLiteral("secret");  // given earlier in this run
+    p.w().personalColumns()->setMinuteMs(20);
+    QVERIFY(m_site->reset());
+
+    ModalAnswerer answers({[](QWidget *modal) {
+        auto *prompt = qobject_cast<RatingPrompt *>(modal);
+        if (!prompt) {
+            modal->close();
+            return;
+        }
+        const QPoint four(40 - RatingBand::OffsetX, 10 - RatingBand::OffsetY);
+        QTest::mouseClick(prompt->band(), Qt::LeftButton, {}, four);
+        ModalAnswerer::press(prompt->sendButton());
+    }});
+    emit p.w().fileActions()->played(2, 1);
+    QTRY_VERIFY2(answers.verify(), qPrintable(answers.report()));
+    QTRY_VERIFY(!p.job().isRunning());
+    QTRY_VERIFY(!p.w().isInputLocked());
+
+    QCOMPARE(p.table().cell(ColMyRating, 2), QStringLiteral("4"));
+    QCOMPARE(siteLog(m_site.server()), (QStringList{"POST /register-imdb/login", "GET /title/tt9000002/",
+                                                    "POST /title/tt9000002/vote?v=4;k=x"}));
+    QCOMPARE(p.table().markedCount(), 0);
+}
+
+// While the titles are read, "Interrupt" in the progress window (usable beside the modal
+// window) closes it at once; the page is still read. A movie without other titles: "OK" with
+// nothing typed changes no title but marks the list modified.
+void TestEndToEnd::changeTitleInterruptedAndEmpty()
+{
+    Program p;
+    p.w().start({writeList(p.home.file("interrupt.xls"), {"9000001|Metropolis", "9000002|Nosferatu"})});
+    QTRY_COMPARE(p.table().movieCount(), 2);
+    clickRow(p.w().grid(), 0, Qt::LeftButton);
+    QTRY_COMPARE(p.w().currentRow(), 1);
+    QVERIFY(m_site->configure(QStringLiteral("slow=1&slow_path=/title/")));
+
+    RetrievalWindow *progress = p.w().adding()->progressWindow();
+    bool interrupted = false, closedAtOnce = false, readyAfterwards = false;
+    QStringList listed;
+    QTimer::singleShot(0, [&] {
+        if (!QTest::qWaitFor([&] { return progress->isVisible(); }, 10000))
+            return;
+        interrupted = userClick(progress->interruptButton());
+        closedAtOnce = !progress->isVisible();
+        auto *window = qobject_cast<ChangeTitleWindow *>(QApplication::activeModalWidget());
+        readyAfterwards = window && QTest::qWaitFor([&] { return window->isEnabled(); }, 30000);
+        if (window) {
+            listed = listedTitles(window);
+            ModalAnswerer::press(window->okButton());
+        }
+    });
+    p.w().otherActions().changeTitle->trigger();
+    QVERIFY(interrupted);
+    QVERIFY(closedAtOnce);
+    QVERIFY(readyAfterwards);
+    QCOMPARE(listed.size(), 4);
+    QCOMPARE(p.table().cell(ColTitle, 1), listed.first());
+    QVERIFY(!p.w().adding()->completionWindow()->isVisible());
+    QVERIFY(m_site->reset());
+
+    // Nosferatu's page lists no other titles.
+    clickRow(p.w().grid(), 1, Qt::LeftButton);
+    QTRY_COMPARE(p.table().cell(ColTitle, p.w().currentRow()), QStringLiteral("Nosferatu"));
+    p.w().document().setModified(false);
+    const QStringList titlesBefore = p.titles();
+    bool ownFocused = false;
+    whenChangeTitleWindowReady([&](ChangeTitleWindow *window) {
+        ownFocused = window->focusWidget() == window->ownEdit();
+        listed = listedTitles(window);
+        ModalAnswerer::press(window->okButton());
+    });
+    p.w().gridActions().changeTitle->trigger();
+    QVERIFY(listed.isEmpty());
+    QVERIFY(ownFocused);
+    QCOMPARE(p.titles(), titlesBefore);
+    QVERIFY(p.w().document().isModified());
 }
 
 RK_TEST_CLASS(TestEndToEnd);

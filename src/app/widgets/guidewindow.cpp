@@ -2,6 +2,7 @@
 
 #include "app/guidetext.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -62,6 +63,13 @@ void GuideWindow::showPage(int page)
         m_close->setFocus();
     else
         m_next->setFocus();
+}
+
+void GuideWindow::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && parentWidget())
+        parentWidget()->window()->showMinimized();
 }
 
 void GuideWindow::next()

@@ -22,6 +22,10 @@ public:
     QPushButton *nextButton() const { return m_next; }
     QPushButton *closeButton() const { return m_close; }
 
+protected:
+    // Minimising the guide minimises the program with it.
+    void changeEvent(QEvent *event) override;
+
 private:
     void showPage(int page);
     void next();

@@ -3,6 +3,7 @@
 #include "app/mainlayout.h"
 #include "app/programversion.h"
 #include "app/startup.h"
+#include "app/updatedownloader.h"
 #include "app/widgets/aboutwindow.h"
 #include "app/widgets/guidewindow.h"
 #include "app/widgets/listcontroller.h"
@@ -60,6 +61,8 @@ MainWindow::MainWindow(const QString &settingsPath, const QString &dataFolder,
     m_templates->start(m_settings.clipboardTemplate);
     m_versionState = VersionCheck::initialState(m_settings);
     m_fetchVersion = VersionCheck::networkFetcher();
+    m_programFile = QCoreApplication::applicationFilePath();
+    m_updatePublicKey = UpdateDownload::builtInPublicKey();
     m_firstRun = !existed;
     if (!passwords) {
         m_ownPasswords = std::make_unique<KeyringPasswordStore>();
@@ -137,6 +140,13 @@ MainWindow::MainWindow(const QString &settingsPath, const QString &dataFolder,
     connect(m_gridActions.paste, &QAction::triggered, this, &MainWindow::pasteFromClipboard);
     connect(m_gridActions.copy, &QAction::triggered, this, &MainWindow::copyMovies);
     connect(this, &MainWindow::filesForIntake, m_adding, &AddController::intakeFromOtherWindow);
+    for (QAction *send : {m_otherActions.sendMyRating, m_gridActions.sendMyRating})
+        connect(send, &QAction::triggered, m_adding, &AddController::sendRatings);
+    connect(m_personal, &PersonalColumnActions::sendRatingRequested, m_adding, &AddController::sendRating);
+    for (QAction *change : {m_otherActions.changeTitle, m_gridActions.changeTitle})
+        connect(change, &QAction::triggered, m_adding, [this] { m_adding->changeTitle(ColTitle); });
+    for (QAction *change : {m_otherActions.changeOriginalTitle, m_gridActions.changeOriginalTitle})
+        connect(change, &QAction::triggered, m_adding, [this] { m_adding->changeTitle(ColOriginalTitle); });
     bindCommands();
     connect(m_grid, &GridView::marksChanged, this, &MainWindow::marksChanged);
     // Whatever changes the shown rows (a load, a sort, the filter, a removal) may change which
@@ -198,6 +208,7 @@ MainWindow::~MainWindow()
     // windows they own, then the widgets.
     qApp->removeEventFilter(this);
     m_autoSave.stop();
+    delete m_update;  // a running download stops here
     delete m_adding;
     m_adding = nullptr;
     delete m_personal;
@@ -284,6 +295,12 @@ void MainWindow::bindCommands()
     m_commands.bind(Command::Play, m_panel->playButton());
     m_commands.bind(Command::AddFile, m_panel->addFileButton());
     m_commands.bind(Command::Statistics, m_toolbar[ToolStatistics]);
+    m_commands.bind(Command::SendMyRating, o.sendMyRating);
+    m_commands.bind(Command::SendMyRating, g.sendMyRating);
+    m_commands.bind(Command::ChangeTitle, o.changeTitle);
+    m_commands.bind(Command::ChangeTitle, g.changeTitle);
+    m_commands.bind(Command::ChangeOriginalTitle, o.changeOriginalTitle);
+    m_commands.bind(Command::ChangeOriginalTitle, g.changeOriginalTitle);
 }
 
 void MainWindow::updateCommands()
@@ -603,8 +620,51 @@ void MainWindow::checkVersion()
                           ProgramVersion::number());
     m_versionState = result.state;
     m_newestVersion = result.newest;
+    m_updateHost = result.hostIndex;
     if (result.updateRequested)
+        startUpdate();
+}
+
+void MainWindow::setUpdateTarget(const QString &programFile, const QByteArray &publicKey)
+{
+    m_programFile = programFile;
+    m_updatePublicKey = publicKey;
+}
+
+void MainWindow::startUpdate()
+{
+    m_settings.ignoredVersion.clear();
+    const QStringList hosts = VersionCheck::hosts(m_settings);
+    if (hosts.isEmpty() || !UpdateDownload::canReplace(m_programFile)) {
         explainUpdate();
+        return;
+    }
+    if (m_updatePublicKey.isEmpty()) {
+        // Nothing unverified is ever put in place of the program.
+        prompter().inform(QStringLiteral("Update"),
+                          QStringLiteral("This build of Reelkeeper cannot verify downloaded updates, so "
+                                         "it does not download them. Install the new version the way "
+                                         "you installed this one."),
+                          Prompter::Icon::Information);
+        return;
+    }
+    if (!m_update) {
+        m_update = new UpdateDownloader(prompter(), this);
+        connect(m_update, &UpdateDownloader::progress, this, [this](int percent) {
+            m_captionSuffix = UpdateDownload::progressSuffix(percent);
+            setCaption(m_baseCaption);
+        });
+        connect(m_update, &UpdateDownloader::tryFailed, this, [this] {
+            m_captionSuffix.clear();
+            setCaption(m_baseCaption);
+        });
+        connect(m_update, &UpdateDownloader::ended, this, [this] {
+            // A close that waited for the download goes on now.
+            if (m_update->isClosingPending())
+                QTimer::singleShot(100, this, &QWidget::close);
+        });
+    }
+    m_update->start(hosts, m_updateHost, m_programFile, m_updatePublicKey);
 }
 
 void MainWindow::explainUpdate()
@@ -624,7 +684,7 @@ void MainWindow::showAbout()
         checkVersion();
         about.setState(m_versionState);
     });
-    connect(&about, &AboutWindow::updateRequested, this, &MainWindow::explainUpdate);
+    connect(&about, &AboutWindow::updateRequested, this, &MainWindow::startUpdate);
     about.exec();
     if (about.guideRequested())
         showGuide();
@@ -769,12 +829,31 @@ void MainWindow::closeEvent(QCloseEvent *event)
     }
     if (m_document->isModified() && m_document->table().movieCount() > 0 && isMinimized())
         setWindowState(m_stateBeforeMinimise);  // only a minimised window is brought back
-    if (!m_document->closeRequested()) {
+    // A close that waited for the download has had its save question already.
+    const bool waitedForDownload = m_update && m_update->isClosingPending();
+    if (!waitedForDownload && !m_document->closeRequested()) {
         event->ignore();
         return;
     }
+    if (m_update && m_update->isRunning()) {
+        // The download ends first, with the window hidden; its end closes the program.
+        m_update->setClosingPending();
+        hide();
+        event->ignore();
+        return;
+    }
+    if (m_update && m_update->isFinished()) {
+        const QString failure = m_update->install();
+        if (!failure.isEmpty())
+            prompter().inform(QStringLiteral("Update"),
+                              QStringLiteral("Failed to update the program: %1").arg(failure),
+                              Prompter::Icon::Error);
+    }
     writeSettingsAtClose();
     event->accept();
+    // Closing a hidden window does not end the program by itself.
+    if (waitedForDownload)
+        QCoreApplication::quit();
 }
 
 void MainWindow::writeSettingsAtClose()
@@ -1014,7 +1093,12 @@ void MainWindow::showSettings(SettingsAfter after)
         m_grid->setFocus();
 }
 
-void MainWindow::setCaption(const QString &caption) { setWindowTitle(caption); }
+void MainWindow::setCaption(const QString &caption)
+{
+    // The download's last progress stays after the caption's base changes.
+    m_baseCaption = caption;
+    setWindowTitle(caption + m_captionSuffix);
+}
 
 void MainWindow::openingStarted()
 {

@@ -30,6 +30,7 @@ class AddController;
 class WindowLayout;
 class ListController;
 class ClipboardTemplates;
+class UpdateDownloader;
 
 // The entries of the "Other..." menu and of the grid's context menu, by name. Entries whose
 // features have not arrived yet stay disabled.
@@ -111,6 +112,13 @@ public:
     void checkVersion();
     void setVersionFetcher(VersionCheck::Fetcher fetch) { m_fetchVersion = std::move(fetch); }
     VersionState versionState() const { return m_versionState; }
+    // "&Yes" to the new version or "Update": downloads it when this user may replace the
+    // program file and the build can verify updates, else explains how to update.
+    void startUpdate();
+    // The program file an update replaces and the key it must be signed with (tests set a
+    // stand-in file and their own key).
+    void setUpdateTarget(const QString &programFile, const QByteArray &publicKey);
+    UpdateDownloader *updateDownloader() const { return m_update; }
     // The refresh of the detail panel and the sidebar from the current row.
     void refresh();
     // The actors toggle (F9).
@@ -253,6 +261,12 @@ private:
     std::unique_ptr<ClipboardTemplates> m_templates;
     VersionState m_versionState = VersionState::NotChecked;
     QString m_newestVersion;
+    int m_updateHost = 0;           // the update host that answered last
+    QString m_programFile;          // what an update replaces
+    QByteArray m_updatePublicKey;   // what it must be signed with
+    UpdateDownloader *m_update = nullptr;
+    QString m_baseCaption;          // the caption without the download's progress
+    QString m_captionSuffix;        // the download's progress
     VersionCheck::Fetcher m_fetchVersion;
     bool m_acceleratorCaptions = false;
     bool m_inputLocked = false;
