@@ -9,7 +9,6 @@
 #include "browse/filterengine.h"
 #include "browse/moviecopy.h"
 #include "model/datafolder.h"
-#include "model/listfile.h"
 #include "model/settings.h"
 
 #include <QDate>
@@ -32,10 +31,9 @@ int copy(const QStringList &args, const Io &io)
     if (format != QLatin1String("text") && format != QLatin1String("html")
         && format != QLatin1String("rtf"))
         return usageError(io, QStringLiteral("--format takes text, html or rtf"));
-    const QStringList positional = line.positional();
-    if (positional.size() != 1 || positional.first().isEmpty())
-        return usageError(io, QStringLiteral("copy takes one list file"));
-    const QString &listPath = positional.first();
+    MovieTable table;
+    if (const auto stop = readListArgument(line, io, "copy", table))
+        return *stop;
 
     const Settings settings = SettingsFile::load(SettingsFile::defaultPath());
     ClipboardTemplates templates(DataFolder::path());
@@ -50,12 +48,6 @@ int copy(const QStringList &args, const Io &io)
         templates.load(settings.clipboardTemplate);
     }
 
-    QString error;
-    auto rows = ListFile::read(listPath, &error);
-    if (!rows)
-        return failure(io, listPath, error, 2);
-    MovieTable table;
-    table.assign(std::move(*rows));
     const QVector<int> copied = MovieCopy::rowsToCopy(
         table, FilterEngine::shownRows(table, state, QDate::currentDate()));
     if (copied.isEmpty() || templates.movie().isEmpty())

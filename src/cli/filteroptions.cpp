@@ -1,5 +1,6 @@
 #include "filteroptions.h"
 
+#include "model/listfile.h"
 #include "model/movietable.h"
 
 #include <QRegularExpression>
@@ -72,6 +73,21 @@ int parseColumn(const QString &text)
         if (name.compare(headers.at(c), Qt::CaseInsensitive) == 0)
             return c;
     return -1;
+}
+
+std::optional<int> readListArgument(const CommandLine &line, const Io &io, const char *command,
+                                    MovieTable &table)
+{
+    const QStringList positional = line.positional();
+    if (positional.size() != 1 || positional.first().isEmpty())
+        return usageError(io, QStringLiteral("%1 takes one list file").arg(QLatin1String(command)));
+    const QString &listPath = positional.first();
+    QString error;
+    auto rows = ListFile::read(listPath, &error);
+    if (!rows)
+        return failure(io, listPath, error, 2);
+    table.assign(std::move(*rows));
+    return std::nullopt;
 }
 
 std::vector<CommandLine::Option> filterOptions()

@@ -20,6 +20,11 @@ std::optional<int> readFilterOptions(const CommandLine &line, const Io &io, Filt
 // The same list with more options after the filter options.
 std::vector<CommandLine::Option> withFilterOptions(std::initializer_list<CommandLine::Option> more);
 
+// The one list file a command of these works on (the only positional argument), read into
+// table. Returns the exit status when it is missing or cannot be read.
+std::optional<int> readListArgument(const CommandLine &line, const Io &io, const char *command,
+                                    MovieTable &table);
+
 // A column number 0..13 or its header ("my rating", "my-rating" and "My_Rating" alike); -1
 // when it is neither.
 int parseColumn(const QString &text);

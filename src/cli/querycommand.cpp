@@ -6,7 +6,6 @@
 
 #include "browse/filterengine.h"
 #include "browse/sorting.h"
-#include "model/listfile.h"
 #include "model/movietable.h"
 
 #include <QDate>
@@ -39,16 +38,9 @@ int query(const QStringList &args, const Io &io)
                                       .arg(line.value("sort")));
     }
 
-    const QStringList positional = line.positional();
-    if (positional.size() != 1 || positional.first().isEmpty())
-        return usageError(io, QStringLiteral("query takes one list file"));
-    const QString &listPath = positional.first();
-    QString error;
-    auto rows = ListFile::read(listPath, &error);
-    if (!rows)
-        return failure(io, listPath, error, 2);
     MovieTable table;
-    table.assign(std::move(*rows));
+    if (const auto stop = readListArgument(line, io, "query", table))
+        return *stop;
     if (sortColumn >= 0)
         table.reorderMovies(Sorting::sortedOrder(table, sortColumn, descending));
 

@@ -7,7 +7,6 @@
 
 #include "browse/filterengine.h"
 #include "browse/statistics.h"
-#include "model/listfile.h"
 #include "model/movietable.h"
 
 #include <QDate>
@@ -45,16 +44,9 @@ int stats(const QStringList &args, const Io &io)
     FilterState state;
     if (const auto stop = readFilterOptions(line, io, state))
         return *stop;
-    const QStringList positional = line.positional();
-    if (positional.size() != 1 || positional.first().isEmpty())
-        return usageError(io, QStringLiteral("stats takes one list file"));
-    const QString &listPath = positional.first();
-    QString error;
-    auto rows = ListFile::read(listPath, &error);
-    if (!rows)
-        return failure(io, listPath, error, 2);
     MovieTable table;
-    table.assign(std::move(*rows));
+    if (const auto stop = readListArgument(line, io, "stats", table))
+        return *stop;
 
     // An empty list has no movie rows at all (its one row is empty).
     const QVector<int> shown = table.movieCount() > 0

@@ -3,13 +3,13 @@
 // The local movie-site server of tests/fixtures/site/server.py, started on 127.0.0.1 on a free
 // port for the life of one object. Header-only so that any test folder can use it.
 
+#include "common/fixtureserver.h"
 #include "common/testenv.h"
 
 #include <QByteArray>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QProcess>
 #include <QStringList>
 #include <QTimer>
 #include <QUrl>
@@ -28,44 +28,21 @@ public:
     };
 
     explicit SiteServer(const QStringList &arguments = {})
+        : m_server(QStringLiteral("site/server.py"),
+                   QStringList{QStringLiteral("--port"), QStringLiteral("0")} + arguments)
     {
-        m_process.setProgram(QStringLiteral("/usr/bin/python3"));
-        m_process.setArguments(QStringList{fixturePath(QStringLiteral("site/server.py")),
-                                   QStringLiteral("--port"), QStringLiteral("0")}
-            + arguments);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        // The server's own error lines are read back through errors().
-        m_process.start();
-        if (!m_process.waitForStarted(10000))
-            return;
-        QByteArray line;
-        while (!line.contains('\n') && m_process.waitForReadyRead(10000))
-            line += m_process.readAllStandardOutput();
-        if (line.startsWith("READY "))
-            m_url = QString::fromUtf8(line.mid(6).trimmed());
     }
 
-    ~SiteServer()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-
-    SiteServer(const SiteServer &) = delete;
-    SiteServer &operator=(const SiteServer &) = delete;
-
-    bool isRunning() const { return !m_url.isEmpty(); }
+    bool isRunning() const { return m_server.isRunning(); }
     // "http://127.0.0.1:<port>", no trailing slash.
-    QString url() const { return m_url; }
+    QString url() const { return m_server.url(); }
 
     // GET of a path on the server, outside any connection under test. Empty on failure.
     QByteArray fetch(const QString &path, int *status = nullptr) const
     {
         QNetworkAccessManager client;
         std::unique_ptr<QNetworkReply> reply(
-            client.get(QNetworkRequest(QUrl::fromEncoded((m_url + path).toUtf8()))));
+            client.get(QNetworkRequest(QUrl::fromEncoded((m_server.url() + path).toUtf8()))));
         QEventLoop loop;
         QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
         QTimer::singleShot(20000, &loop, &QEventLoop::quit);
@@ -104,8 +81,7 @@ public:
     QString page(const QString &path) const { return QString::fromUtf8(fetch(path)); }
 
 private:
-    QProcess m_process;
-    QString m_url;
+    FixtureServer m_server;
 };
 
 // Points the program's site addresses at a server for one scope.

@@ -3,6 +3,7 @@
 // The local update host of tests/fixtures/update/server.py and an Ed25519 key pair made by the
 // openssl tool for one test. Header-only so that any test folder can use them.
 
+#include "common/fixtureserver.h"
 #include "common/testenv.h"
 
 #include <QByteArray>
@@ -17,34 +18,14 @@ class UpdateServer
 {
 public:
     explicit UpdateServer(const QString &folder, const QStringList &options = {})
+        : m_server(QStringLiteral("update/server.py"),
+                   QStringList{QStringLiteral("--folder"), folder} + options)
     {
-        m_process.setProgram(QStringLiteral("/usr/bin/python3"));
-        m_process.setArguments(QStringList{fixturePath(QStringLiteral("update/server.py")),
-                                           QStringLiteral("--folder"), folder}
-                               + options);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start();
-        if (!m_process.waitForStarted(10000))
-            return;
-        QByteArray line;
-        while (!line.contains('\n') && m_process.waitForReadyRead(10000))
-            line += m_process.readAllStandardOutput();
-        if (line.startsWith("READY "))
-            m_url = QString::fromUtf8(line.mid(6).trimmed());
     }
-    ~UpdateServer()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-    UpdateServer(const UpdateServer &) = delete;
-    UpdateServer &operator=(const UpdateServer &) = delete;
 
-    bool isRunning() const { return !m_url.isEmpty(); }
+    bool isRunning() const { return m_server.isRunning(); }
     // "http://127.0.0.1:<port>"
-    QString url() const { return m_url; }
+    QString url() const { return m_server.url(); }
 
     // The requests served so far, "METHOD PATH" each (read by a python client, so that no
     // event loop runs inside the test while it asks).
@@ -55,14 +36,13 @@ public:
                    {QStringLiteral("-c"),
                     QStringLiteral("import sys,urllib.request;"
                                    "sys.stdout.write(urllib.request.urlopen(sys.argv[1]).read().decode())"),
-                    m_url + QStringLiteral("/_control/log")},
+                    m_server.url() + QStringLiteral("/_control/log")},
                    &out);
         return QString::fromUtf8(out).split(u'\n', Qt::SkipEmptyParts);
     }
 
 private:
-    QProcess m_process;
-    QString m_url;
+    FixtureServer m_server;
 };
 
 // A fresh Ed25519 key pair in folder, made by the openssl tool (Debian package openssl), which
