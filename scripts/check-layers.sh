@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fails when an #include points the wrong way between the source folders. The core folders
 # depend downward only:
-#   model  <-  browse, intake, imdb, media  <-  retrieval  <-  app
+#   model  <-  browse, intake, imdb, media  <-  retrieval, print  <-  app
+# (datasets, the offline movie data index, sits on model and imdb, below retrieval)
 # (each folder's widgets/ may use the widgets of the folders it may use), and the command-line
 # companion uses the core only, never widgets. Usage: scripts/check-layers.sh [SRC_DIR]
 set -euo pipefail
@@ -14,10 +15,12 @@ declare -A allowed=(
   [intake]="model"
   [imdb]="model"
   [media]="model"
-  [retrieval]="model browse intake imdb media"
-  [app]="model browse intake imdb media retrieval"
-  [cli]="model browse intake imdb media retrieval app"
-  [program]="model browse intake imdb media retrieval app"
+  [datasets]="model imdb"
+  [retrieval]="model browse intake imdb media datasets"
+  [print]="model browse media"
+  [app]="model browse intake imdb media datasets retrieval print"
+  [cli]="model browse intake imdb media datasets retrieval app print"
+  [program]="model browse intake imdb media datasets retrieval app print"
 )
 
 status=0

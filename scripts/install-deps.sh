@@ -8,9 +8,13 @@ packages=(
   libfreexl-dev libgsf-1-dev libmediainfo-dev
   # Verifying the signature of a downloaded update; the tests sign theirs with the openssl tool.
   libssl-dev openssl
+  # The offline index of the downloaded movie datasets: SQLite through Qt SQL, gzip through zlib.
+  libqt6sql6-sqlite libsqlite3-dev zlib1g-dev
   qt6-webengine-dev qt6-pdf-dev
   libbenchmark-dev
   libreoffice-calc libreoffice-writer python3-xlrd ffmpeg chromium xdg-utils
+  # Rendering the printed pages in the tests (pdftoppm, pdftotext).
+  poppler-utils
   # The smoke run of the real program: Xvfb and the accessibility bus it is driven through.
   xvfb xauth dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0 xdotool
 )

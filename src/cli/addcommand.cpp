@@ -5,6 +5,7 @@
 
 #include "cliio.h"
 #include "commandline.h"
+#include "sourceoption.h"
 #include "terminalprompter.h"
 
 #include "retrieval/headlesshost.h"
@@ -40,7 +41,8 @@ int add(const QStringList &args, const Io &io)
                      {{"series", nullptr, "one row for every file, as for the episodes of a series"},
                       {"filter", "TEXT", "only the files whose names contain TEXT"},
                       {"ext", "LIST", "the extensions of video files, as in the add window "
-                                      "(comma-separated; empty: the built-in ones)"}});
+                                      "(comma-separated; empty: the built-in ones)"},
+                      sourceOptionSpec()});
     if (const auto stop = line.parse(args, io))
         return *stop;
     QStringList paths = line.positional();
@@ -60,7 +62,12 @@ int add(const QStringList &args, const Io &io)
     }
     listPath = QFileInfo(listPath).absoluteFilePath();
 
-    const Settings settings = SettingsFile::load(SettingsFile::defaultPath());
+    Settings settings = SettingsFile::load(SettingsFile::defaultPath());
+    int status = 0;
+    const auto kind = chosenSource(line, io, settings, &status);
+    if (!kind)
+        return status;
+    settings.datasets.source = *kind;
     TerminalPrompter prompter(io);
     prompter.setSavePath(listPath);
     HeadlessHost host(prompter, settings, DataFolder::path());

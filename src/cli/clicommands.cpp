@@ -57,11 +57,34 @@ const Command Commands[] = {
     {"mediainfo", "mediainfo FILE...",
      "print the texts of the media placeholders for each file (--movie: for all together)",
      mediainfo},
+    {"rename", "rename LIST.xls",
+     "rename the movies' files after their titles and save the list with the new paths; prints "
+     "\"OLD → NEW\" for each rename (options --by-original, --data TEMPLATE, --leave TEXT, "
+     "--rename-folder, --colon TEXT, --slash TEXT, --dry-run)",
+     rename},
+    {"check", "check LIST.xls",
+     "look at every file of the list's movies as opening the list does: prints \"resized\", path, old "
+     "and new size for files whose size changed, and for each missing file what became of it "
+     "(\"missing\", \"removed\", \"movie removed\"), its path and its movie's title; files on "
+     "unconnected drives (setting \"If the drive is connected\") are printed \"not connected\" "
+     "(options --remove-missing, --remove-movies, --save)",
+     check},
+    {"relocate", "relocate LIST.xls NEW_ROOT",
+     "search the folder tree NEW_ROOT once for the files of the marked movies (all when none is "
+     "marked) and print \"OLD → NEW\" for every file item that moves there (options "
+     "--only-missing, --drop-unfound, --save)",
+     relocate},
     {"add", "add LIST.xls PATH...", "add the movies of files and folders to the list from the movie site, creating it when missing (options --series, --filter TEXT, --ext LIST)", add},
+    {"datasets", "datasets import FOLDER | datasets info",
+     "import the downloaded movie datasets (.tsv.gz files) into the offline index, printing the "
+     "progress on standard error; or print what the index holds. search, fetch, titles and add "
+     "take --source site|datasets (titles then prints each title's region after a tab)",
+     datasetsCommand},
     {"query", "query LIST.xls", "print the ids and titles of the rows that pass the filters, in sorted order (options --title T, --genres A,B [--only|--all], --director T, --people T, --year FROM-TO, --length FROM-TO, --rating FROM-TO, --hd yes|no, --series yes|no, --sort COLUMN[:desc])", query},
     {"copy", "copy LIST.xls", "print what Ctrl+C copies of the rows that pass the filters: the clipboard template filled for each movie (options --template NAME, --format text|html|rtf and the filter options of query)", copy},
     {"version", "version", "print the program's version", version},
     {"check-update", "check-update", "ask the update hosts (settings section sites, key update, or REELKEEPER_UPDATE_URL) for the newest version; prints current, outdated N or failed and exits 0, 1 or 2", checkUpdate},
+    {"print", "print LIST.xls", "build the print page of the rows that pass the filters and write it as HTML (--html OUT.htm, standard output without an output option), MHT (--mht OUT.mht) or PDF with the header and footer (--pdf OUT.pdf); options --no-picture, --no-actors, --no-storyline, --no-pagination and the filter options of query", print},
     {"stats", "stats LIST.xls", "print the statistics of the rows that pass the filters: the summary lines and the genre, country, director and actor tables, top 20 each (the filter options of query)", stats},
 };
 

@@ -80,10 +80,15 @@ int version(const QStringList &args, const Io &io);
 int checkUpdate(const QStringList &args, const Io &io);
 int stats(const QStringList &args, const Io &io);
 int mediainfo(const QStringList &args, const Io &io);
+int rename(const QStringList &args, const Io &io);
+int relocate(const QStringList &args, const Io &io);
+int check(const QStringList &args, const Io &io);
 int search(const QStringList &args, const Io &io);
 int fetch(const QStringList &args, const Io &io);
 int titles(const QStringList &args, const Io &io);
 int sendRatings(const QStringList &args, const Io &io);
 int add(const QStringList &args, const Io &io);
+int datasetsCommand(const QStringList &args, const Io &io);
+int print(const QStringList &args, const Io &io);
 
 } // namespace cli

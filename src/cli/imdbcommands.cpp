@@ -3,12 +3,15 @@
 
 #include "cliio.h"
 #include "commandline.h"
+#include "sourceoption.h"
 #include "terminalprompter.h"
 
 #include "imdb/alternativetitles.h"
 #include "imdb/imdbconnection.h"
 #include "imdb/imdbtext.h"
 #include "imdb/moviescraper.h"
+#include "imdb/moviesource.h"
+#include "retrieval/moviesources.h"
 #include "retrieval/titlesearch.h"
 #include "intake/foundrows.h"
 #include "model/listfile.h"
@@ -24,6 +27,23 @@ Sites configuredSites()
     return SettingsFile::load(SettingsFile::defaultPath()).sites.effective();
 }
 
+// The chosen movie source over a connection of this process.
+struct Source
+{
+    Source(MovieDataSource kind, Prompter &prompter)
+        : connection(sites, prompter), photos(sites)
+    {
+        retrieval::SourceChoice choice = retrieval::SourceChoice::fromSettings(settings);
+        choice.kind = kind;
+        source = retrieval::makeMovieSource(choice, connection, photos, prompter);
+    }
+    Settings settings = SettingsFile::load(SettingsFile::defaultPath());
+    Sites sites = settings.sites.effective();
+    imdb::ImdbConnection connection;
+    imdb::PhotoClient photos;
+    std::unique_ptr<imdb::MovieSource> source;
+};
+
 // The columns that scraping writes when adding a movie (the own rating needs a login, which
 // the command line never does).
 const int AddedColumns[] = {ColTitle,    ColOriginalTitle, ColGenre,      ColDirector,
@@ -35,18 +55,22 @@ const int AddedColumns[] = {ColTitle,    ColOriginalTitle, ColGenre,      ColDir
 
 int search(const QStringList &args, const Io &io)
 {
-    CommandLine line("search", {});
+    CommandLine line("search", {sourceOptionSpec()});
     if (const auto stop = line.parse(args, io))
         return *stop;
+    int status = 0;
+    const auto kind = chosenSource(line, io, SettingsFile::load(SettingsFile::defaultPath()), &status);
+    if (!kind)
+        return status;
     const QStringList positional = line.positional();
     if (positional.size() != 1 || positional.first().isEmpty())
         return usageError(io, QStringLiteral("search takes one title"));
     const QString &title = positional.first();
     TerminalPrompter prompter(io);
-    imdb::ImdbConnection connection(configuredSites(), prompter);
+    Source source(*kind, prompter);
     FoundRows rows;
     rows.append(title, {});
-    retrieval::TitleSearch search(connection, rows);
+    retrieval::TitleSearch search(*source.source, rows);
     const retrieval::TitleSearch::Outcome outcome = search.searchRow(1, title);
     if (outcome == retrieval::TitleSearch::Outcome::Ignored
         || outcome == retrieval::TitleSearch::Outcome::Aborted)
@@ -74,9 +98,14 @@ int fetch(const QStringList &args, const Io &io)
                      {{"title", "T", "the title the search found, for a new movie"},
                       {"description", "D", "the description the search found, for a new movie"},
                       {"update", "LIST.xls", "update the movie with this id in the list instead "
-                                             "of printing it"}});
+                                             "of printing it"},
+                      sourceOptionSpec()});
     if (const auto stop = line.parse(args, io))
         return *stop;
+    int status = 0;
+    const auto kind = chosenSource(line, io, SettingsFile::load(SettingsFile::defaultPath()), &status);
+    if (!kind)
+        return status;
     const QStringList positional = line.positional();
     if (positional.size() > 1)
         return usageError(io, QStringLiteral("fetch takes one id"));
@@ -114,14 +143,14 @@ int fetch(const QStringList &args, const Io &io)
     input.adding = listPath.isEmpty();
     input.candidateTitle = title;
     input.candidateDescription = description;
-    const Sites sites = configuredSites();
     TerminalPrompter prompter(io);
-    imdb::ImdbConnection connection(sites, prompter);
-    imdb::PhotoClient photos(sites);
-    const imdb::ScrapeOutcome outcome = imdb::scrapeMovie(connection, photos, *row, input);
+    Source source(*kind, prompter);
+    const imdb::ScrapeOutcome outcome = source.source->fill(*row, input);
     if (outcome != imdb::ScrapeOutcome::Done && outcome != imdb::ScrapeOutcome::DoneAbortJob)
         return failure(io, QStringLiteral("tt") + id,
-                       QStringLiteral("the title page could not be fetched"), 2);
+                       *kind == MovieDataSource::Datasets
+                           ? QStringLiteral("the movie could not be read from the datasets index")
+                           : QStringLiteral("the title page could not be fetched"), 2);
 
     if (!listPath.isEmpty()) {
         // The list is written back as one sheet: the workbook's other sheets would go.
@@ -147,23 +176,35 @@ int fetch(const QStringList &args, const Io &io)
 
 int titles(const QStringList &args, const Io &io)
 {
-    CommandLine line("titles", {{"current", "TEXT", "the target column's value: equal titles are left out"}});
+    CommandLine line("titles", {{"current", "TEXT", "the target column's value: equal titles are left out"},
+                                sourceOptionSpec()});
     if (const auto stop = line.parse(args, io))
         return *stop;
+    int status = 0;
+    const auto kind = chosenSource(line, io, SettingsFile::load(SettingsFile::defaultPath()), &status);
+    if (!kind)
+        return status;
     const QStringList positional = line.positional();
     if (positional.size() != 1 || !imdb::isAllDigits(positional.first()))
         return usageError(io, QStringLiteral("titles takes the digits of a title id"));
     const QString id = positional.first();
     TerminalPrompter prompter(io);
-    imdb::ImdbConnection connection(configuredSites(), prompter);
+    Source source(*kind, prompter);
     bool got = false;
-    const QStringList found = imdb::downloadAlternativeTitles(connection, id, line.value("current"), &got);
+    const QList<imdb::AlternativeTitle> found = source.source->alternativeTitles(id, line.value("current"), &got);
     if (!got)
         return failure(io, QStringLiteral("tt") + id,
-                       QStringLiteral("the release-information page could not be fetched"), 2);
+                       *kind == MovieDataSource::Datasets
+                           ? QStringLiteral("the alternative titles could not be read from the datasets index")
+                           : QStringLiteral("the release-information page could not be fetched"), 2);
+    // The datasets name each title's region: it follows the title after a tab (empty for none).
     QString text;
-    for (const QString &title : found) {
-        appendEscaped(text, title);
+    for (const imdb::AlternativeTitle &title : found) {
+        appendEscaped(text, title.title);
+        if (*kind == MovieDataSource::Datasets) {
+            text += u'\t';
+            appendEscaped(text, title.region);
+        }
         text += u'\n';
     }
     if (!writeOut(io.out, text) || std::fflush(io.out) != 0)

@@ -138,4 +138,43 @@ bool hasMoreResults(const QString &rest)
     return rest.contains(EntityMarker);
 }
 
+namespace {
+
+QString escaped(const QString &text, bool spaces)
+{
+    QString out;
+    out.reserve(text.size() + 16);
+    for (const QChar c : text) {
+        if (c == u'&')
+            out += QLatin1String("&amp;");
+        else if (c == u'<')
+            out += QLatin1String("&lt;");
+        else if (c == u'>')
+            out += QLatin1String("&gt;");
+        else if (spaces && c == u' ')
+            out += QLatin1String("&#32;");  // every edition phrase of cleanTitle holds a blank
+        else
+            out += c;
+    }
+    return out;
+}
+
+} // namespace
+
+QString writeSearchList(const QList<ListEntry> &entries)
+{
+    QString text = QStringLiteral("\n<IMDbResults>");
+    for (const ListEntry &e : entries) {
+        text += QLatin1String("<ImdbEntity id=\"tt") + e.id + QLatin1String("\">")
+                + escaped(e.title, true) + DescriptionMarker;
+        text += e.year > 0 ? QStringLiteral("%1").arg(e.year, 4, 10, QLatin1Char('0')).left(4)
+                           : QStringLiteral("????");
+        if (!e.director.isEmpty())
+            text += QLatin1String(", <a href='/name/nm/'>") + escaped(e.director, false)
+                    + QLatin1String("</a>");
+        text += QLatin1String("</Description></ImdbEntity>");
+    }
+    return text + QLatin1String("</IMDbResults>");
+}
+
 } // namespace imdb

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <array>
@@ -45,5 +46,19 @@ std::array<Candidate, 4> parseMoreResults(QString &rest);
 
 // Whether a stored rest still holds an entity ("Next results" stays enabled).
 bool hasMoreResults(const QString &rest);
+
+// One entry of a list answer written by a source other than the site.
+struct ListEntry
+{
+    QString id;        // title id digits
+    QString title;
+    int year = 0;      // 0: unknown
+    QString director;  // empty: none
+};
+// The text of a list answer holding the entries in order, in the form parseSearchAnswer and
+// parseMoreResults read: they give back each entry's title (unchanged: no edition phrase is
+// removed), "year - director" and id. A source that is not the site answers in this form so that
+// the add window's candidates and its "Next results" work the same with it.
+QString writeSearchList(const QList<ListEntry> &entries);
 
 } // namespace imdb

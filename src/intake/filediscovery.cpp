@@ -551,6 +551,11 @@ qint64 FileDiscovery::fileSizeBytes(const QString &path)
     return qint64(st.st_size);
 }
 
+bool FileDiscovery::listingLess(const QString &a, const QString &b)
+{
+    return nameLess(a, b);
+}
+
 QString FileDiscovery::dvdTitle(const QString &folder)
 {
     return lastComponent(FileItem::dvdMovieFolder(folder)).toString();

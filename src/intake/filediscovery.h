@@ -100,6 +100,8 @@ public:
     // The file title of a DVD whose VIDEO_TS.IFO lies in folder (no trailing "/"): the name of
     // its movie folder (FileItem::dvdMovieFolder).
     static QString dvdTitle(const QString &folder);
+    // The order in which the walks list names: ignoring case, then with case for a stable order.
+    static bool listingLess(const QString &a, const QString &b);
 
 private:
     struct Walk;

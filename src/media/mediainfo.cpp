@@ -191,17 +191,17 @@ namespace {
 
 // The library turns wide file names into bytes through the C locale's character set, so a
 // name with letters outside ASCII only opens under a UTF-8 LC_CTYPE. Qt leaves LC_CTYPE at "C"
-// when the environment names no locale.
+// when the environment names no locale. Looked at before every reading, not once: whatever ran
+// since (a test, a library) may have set LC_CTYPE back to "C".
 void useUtf8FileNames()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        const char *codeset = nl_langinfo(CODESET);
-        if (codeset && std::strcmp(codeset, "UTF-8") == 0)
-            return;
-        if (!std::setlocale(LC_CTYPE, "C.UTF-8"))
-            std::setlocale(LC_CTYPE, "en_US.UTF-8");
-    });
+    static std::mutex guard;
+    const std::lock_guard lock(guard);
+    const char *codeset = nl_langinfo(CODESET);
+    if (codeset && std::strcmp(codeset, "UTF-8") == 0)
+        return;
+    if (!std::setlocale(LC_CTYPE, "C.UTF-8"))
+        std::setlocale(LC_CTYPE, "en_US.UTF-8");
 }
 
 // Loads the library once; false when it cannot be loaded.

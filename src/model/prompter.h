@@ -31,6 +31,13 @@ public:
                                    const QString &filter) = 0;
     virtual QString chooseOpenFile(const QString &folder, const QString &filter) = 0;
     virtual QString chooseFolder(const QString &caption, const QString &text) = 0;
+    // The folder choice starting in start when that folder exists. Prompters without a place
+    // to start (scripts, the terminal) answer as chooseFolder does.
+    virtual QString chooseFolderFrom(const QString &caption, const QString &text, const QString &start)
+    {
+        (void)start;
+        return chooseFolder(caption, text);
+    }
 };
 
 // Runs step() until it succeeds or the user answers No to "<message>" (error icon, Yes / No).

@@ -17,6 +17,12 @@ const QString SitesSection = QStringLiteral("sites");
 const QString ImdbKey = QStringLiteral("imdb");
 const QString ImdbLoginKey = QStringLiteral("imdb_login");
 const QString UpdateKey = QStringLiteral("update");
+const QString DatasetsSection = QStringLiteral("datasets");
+const QString SourceKey = QStringLiteral("source");
+const QString FolderKey = QStringLiteral("folder");
+const QString RegionKey = QStringLiteral("region");
+const QString SourceDatasets = QStringLiteral("datasets");
+const QString SourceSite = QStringLiteral("site");
 
 const QColor DefaultHoverColor(208, 228, 252);
 
@@ -382,6 +388,13 @@ Settings load(const QString &path, bool *existed)
     s.sites.imdbUrl = sites.value(ImdbKey, s.sites.imdbUrl);
     s.sites.imdbLoginUrl = sites.value(ImdbLoginKey, s.sites.imdbLoginUrl);
     s.sites.updateUrl = sites.value(UpdateKey, s.sites.updateUrl);
+
+    const QHash<QString, QString> datasets = keyValues(sections, DatasetsSection);
+    s.datasets.source = datasets.value(SourceKey).trimmed().compare(SourceDatasets, Qt::CaseInsensitive) == 0
+                            ? MovieDataSource::Datasets
+                            : MovieDataSource::Site;
+    s.datasets.folder = datasets.value(FolderKey);
+    s.datasets.region = datasets.value(RegionKey).trimmed().toUpper();
     return s;
 }
 
@@ -436,6 +449,27 @@ bool save(const QString &path, const Settings &settings)
     setKey(sites, ImdbKey, settings.sites.imdbUrl);
     setKey(sites, ImdbLoginKey, settings.sites.imdbLoginUrl);
     setKey(sites, UpdateKey, settings.sites.updateUrl);
+
+    // Section "datasets": found again (the list may have grown above) or added at the end.
+    qsizetype datasetsAt = -1;
+    for (qsizetype i = 0; i < out.size(); ++i)
+        if (!out.at(i).header.isEmpty()
+            && out.at(i).name.compare(DatasetsSection, Qt::CaseInsensitive) == 0) {
+            datasetsAt = i;
+            break;
+        }
+    if (datasetsAt < 0) {
+        Section section;
+        section.name = DatasetsSection;
+        section.header = QLatin1Char('[') + DatasetsSection + QLatin1Char(']');
+        datasetsAt = out.size();
+        out << section;
+    }
+    Section &datasets = out[datasetsAt];
+    setKey(datasets, SourceKey,
+           settings.datasets.source == MovieDataSource::Datasets ? SourceDatasets : SourceSite);
+    setKey(datasets, FolderKey, settings.datasets.folder);
+    setKey(datasets, RegionKey, settings.datasets.region);
 
     QStringList lines;
     for (qsizetype i = 0; i < out.size(); ++i) {

@@ -16,6 +16,17 @@ struct Sites
     Sites effective() const;
 };
 
+// Where movie data comes from: the movie site, or the index of the downloaded datasets.
+enum class MovieDataSource { Site, Datasets, Last = Datasets };
+
+// Section "datasets" of the settings file (left alone by the rewrite of section "main").
+struct DatasetsSettings
+{
+    MovieDataSource source = MovieDataSource::Site;  // key "source": "site" or "datasets"
+    QString folder;  // key "folder": where the downloaded ".tsv.gz" files are
+    QString region;  // key "region": the region whose title a new movie gets ("CZ"); empty: none
+};
+
 // Every key of section "main" of "Reelkeeper.ini", with its default. Field order is the order
 // in which the keys are written. Booleans are written "1"/"0".
 // Choices kept in the settings file as their numbers (Last: the highest number read back).
@@ -101,6 +112,7 @@ struct Settings
     QString legacyPassword;
 
     Sites sites;
+    DatasetsSettings datasets;
 
     QStringList customNames() const { return {customName[0], customName[1], customName[2]}; }
     // The colour that hoverRowColor names (see SettingsFile::colorFromText).

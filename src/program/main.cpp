@@ -4,6 +4,7 @@
 #include "model/listdocument.h"
 #include "model/datafolder.h"
 #include "model/settings.h"
+#include "print/webenginesetup.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -60,6 +61,7 @@ private:
 
 int main(int argc, char **argv)
 {
+    WebEngineSetup::beforeApplication();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("reelkeeper"));
     QApplication::setApplicationDisplayName(QStringLiteral("Reelkeeper"));

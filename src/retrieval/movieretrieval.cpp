@@ -59,8 +59,7 @@ MovieRetrieval::MovieRetrieval(RetrievalHost &host, AddBatch *batch, const Optio
 // ---------------------------------------------------------------------------------------------
 // Adding
 
-MovieRetrieval::AddOutcome MovieRetrieval::addNext(ImdbConnection &connection, PhotoClient &photos,
-                                                   int itemsLeft, const OnDocumentThread &onDocumentThread)
+MovieRetrieval::AddOutcome MovieRetrieval::addNext(MovieSource &source, int itemsLeft, const OnDocumentThread &onDocumentThread)
 {
     const OnDocumentThread &run = onDocumentThread ? onDocumentThread : OnDocumentThread(runHere);
     AddOutcome outcome;
@@ -68,7 +67,7 @@ MovieRetrieval::AddOutcome MovieRetrieval::addNext(ImdbConnection &connection, P
     run([&] { plan = prepareAdd(itemsLeft, &outcome); });
     if (!plan.scrape)
         return outcome;
-    const ScrapeOutcome result = scrapeMovie(connection, photos, plan.row, plan.input);
+    const ScrapeOutcome result = source.fill(plan.row, plan.input);
     run([&] { finishAdd(plan, result, &outcome); });
     outcome.abortJob = abortsJob(result);
     return outcome;
@@ -252,8 +251,7 @@ void MovieRetrieval::removeNewRow(int tableRow)
 // ---------------------------------------------------------------------------------------------
 // Updating
 
-MovieRetrieval::UpdateOutcome MovieRetrieval::updateNext(ImdbConnection &connection,
-                                                         PhotoClient &photos, bool marked, int done,
+MovieRetrieval::UpdateOutcome MovieRetrieval::updateNext(MovieSource &source, bool marked, int done,
                                                          const OnDocumentThread &onDocumentThread)
 {
     const OnDocumentThread &run = onDocumentThread ? onDocumentThread : OnDocumentThread(runHere);
@@ -262,7 +260,7 @@ MovieRetrieval::UpdateOutcome MovieRetrieval::updateNext(ImdbConnection &connect
     run([&] { plan = prepareUpdate(marked, done); });
     if (!plan.found)
         return outcome;
-    const ScrapeOutcome result = scrapeMovie(connection, photos, plan.row, plan.input);
+    const ScrapeOutcome result = source.fill(plan.row, plan.input);
     bool updated = false;
     run([&] { updated = finishUpdate(plan, result); });
     outcome.result = updated ? UpdateResult::Updated : UpdateResult::NotUpdated;

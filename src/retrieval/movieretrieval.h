@@ -1,7 +1,6 @@
 #pragma once
 
-#include "imdb/imdbconnection.h"
-#include "imdb/moviescraper.h"
+#include "imdb/moviesource.h"
 #include "model/movietable.h"
 
 #include <QPointer>
@@ -69,12 +68,11 @@ public:
 
     // Adds the add window's row 1 as a movie. itemsLeft: the items the job still means to process
     // (rows below with the same found movie are merged only within them).
-    AddOutcome addNext(imdb::ImdbConnection &connection, imdb::PhotoClient &photos, int itemsLeft,
+    AddOutcome addNext(imdb::MovieSource &source, int itemsLeft,
                        const OnDocumentThread &onDocumentThread = {});
     // Updates the next row: with marked true the next marked row at or after the walk's position,
     // otherwise row done + 1.
-    UpdateOutcome updateNext(imdb::ImdbConnection &connection, imdb::PhotoClient &photos,
-                             bool marked, int done, const OnDocumentThread &onDocumentThread = {});
+    UpdateOutcome updateNext(imdb::MovieSource &source, bool marked, int done, const OnDocumentThread &onDocumentThread = {});
 
 private:
     struct AddPlan;

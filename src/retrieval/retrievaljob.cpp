@@ -63,6 +63,7 @@ void RetrievalJob::start(const JobRequest &request)
     const Settings &settings = m_host.settings();
     const ImdbAccount &account = m_host.account();
     m_sites = settings.sites.effective();
+    m_source = SourceChoice::fromSettings(settings);
     switch (request.kind) {
     case JobKind::SendRatings:
         // Sending starts only with a known password (the progress window's part).
@@ -102,6 +103,7 @@ void RetrievalJob::start(const JobRequest &request)
         m_titlesId = valid ? table.cell(ColImdbId, request.row).trimmed() : QString();
         m_titlesCurrent = valid ? table.cell(request.column, request.row) : QString();
         m_titles.clear();
+        m_titleList.clear();
         break;
     }
     case JobKind::TitleSearch:
@@ -213,19 +215,23 @@ void RetrievalJob::work()
     // Made on this thread: its calls block here, never on the user interface.
     ImdbConnection connection(m_sites, m_host.prompter(), feedback);
     PhotoClient photos(m_sites);
+    const std::unique_ptr<MovieSource> source =
+        makeMovieSource(m_source, connection, photos, m_host.prompter());
 
     if (m_request.kind == JobKind::AlternativeTitles) {
-        readAlternativeTitles(connection);
+        readAlternativeTitles(*source);
         return;
     }
     const bool sending = m_request.kind == JobKind::SendRatings;
-    if (sending && !m_logIn) {
+    // The user's own rating comes only with a source that can read it: no login otherwise.
+    const bool logIn = m_logIn && (sending || source->canReadOwnRating());
+    if (sending && !logIn) {
         m_loginFailed = true;
         return;
     }
     // The login cookies belong to the worker's connection: a sending worker started again after
     // a suspension logs in again.
-    if (m_logIn) {
+    if (logIn) {
         const LoginResult result = connection.logIn(m_login, m_password);
         onUi([&] { m_host.account().noteLogin(result); });
         if (result == LoginResult::RejectedRetry) {
@@ -254,13 +260,13 @@ void RetrievalJob::work()
         bool more = true;
         switch (m_request.kind) {
         case JobKind::TitleSearch:
-            more = searchItem(connection, &consumed);
+            more = searchItem(*source, &consumed);
             break;
         case JobKind::Add:
-            more = addItem(connection, photos, &consumed);
+            more = addItem(*source, &consumed);
             break;
         case JobKind::Update:
-            more = updateItem(connection, photos, &consumed);
+            more = updateItem(*source, &consumed);
             break;
         case JobKind::SendRatings:
             more = sendItem(connection, &consumed);
@@ -282,7 +288,7 @@ void RetrievalJob::work()
     }
 }
 
-bool RetrievalJob::searchItem(ImdbConnection &connection, int *consumed)
+bool RetrievalJob::searchItem(MovieSource &source, int *consumed)
 {
     if (!m_batch) {
         *consumed = 0;
@@ -316,7 +322,7 @@ bool RetrievalJob::searchItem(ImdbConnection &connection, int *consumed)
                 m_windows->disableNextResults();
         });
     };
-    TitleSearch search(connection, m_work, hooks);
+    TitleSearch search(source, m_work, hooks);
     TitleSearch::Outcome outcome;
     if (m_request.scope == JobScope::OneRow) {
         if (m_searchRow < 1 || m_searchRow > m_work.count()) {
@@ -347,10 +353,10 @@ bool RetrievalJob::searchItem(ImdbConnection &connection, int *consumed)
     return false;
 }
 
-bool RetrievalJob::addItem(ImdbConnection &connection, PhotoClient &photos, int *consumed)
+bool RetrievalJob::addItem(MovieSource &source, int *consumed)
 {
     const MovieRetrieval::AddOutcome outcome =
-        m_steps->addNext(connection, photos, m_request.total - m_done, [this](const auto &step) { onUi(step); });
+        m_steps->addNext(source, m_request.total - m_done, [this](const auto &step) { onUi(step); });
     *consumed = outcome.consumed;
     if (outcome.abortJob)
         m_abort = true;
@@ -370,10 +376,10 @@ bool RetrievalJob::addItem(ImdbConnection &connection, PhotoClient &photos, int 
     return true;
 }
 
-bool RetrievalJob::updateItem(ImdbConnection &connection, PhotoClient &photos, int *consumed)
+bool RetrievalJob::updateItem(MovieSource &source, int *consumed)
 {
     const MovieRetrieval::UpdateOutcome outcome =
-        m_steps->updateNext(connection, photos, m_request.scope == JobScope::MarkedRows, m_done,
+        m_steps->updateNext(source, m_request.scope == JobScope::MarkedRows, m_done,
                             [this](const auto &step) { onUi(step); });
     if (outcome.abortJob)
         m_abort = true;
@@ -397,15 +403,21 @@ bool RetrievalJob::sendItem(ImdbConnection &connection, int *consumed)
     return true;
 }
 
-void RetrievalJob::readAlternativeTitles(ImdbConnection &connection)
+void RetrievalJob::readAlternativeTitles(MovieSource &source)
 {
     // One item that neither suspends nor aborts: an interruption only closes the window.
     emit statusChanged(alternativeTitlesStatus());
     emit itemStarted(1);
-    const QStringList titles = imdb::downloadAlternativeTitles(connection, m_titlesId, m_titlesCurrent);
+    const QList<AlternativeTitle> found = source.alternativeTitles(m_titlesId, m_titlesCurrent);
+    QStringList titles;
+    for (const AlternativeTitle &t : found)
+        titles << t.title;
     m_done = 1;
     emit progressChanged(100);
-    onUi([&] { m_titles = titles; });
+    onUi([&] {
+        m_titles = titles;
+        m_titleList = found;
+    });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "model/settings.h"
 #include "retrieval/jobrequest.h"
 #include "retrieval/movieretrieval.h"
+#include "retrieval/moviesources.h"
 #include "retrieval/ratingsender.h"
 
 #include <QObject>
@@ -59,6 +60,8 @@ public:
     const JobRequest &request() const { return m_request; }
     // The titles the last alternative-titles job found, in page order.
     const QStringList &alternativeTitles() const { return m_titles; }
+    // The same with the region each came from, where the source knows it.
+    const QList<imdb::AlternativeTitle> &alternativeTitleList() const { return m_titleList; }
     // What the last rating-sending job did with each movie it reached.
     QList<RatingSender::Record> sentRatings() const
     {
@@ -97,12 +100,12 @@ private:
     void onUi(const std::function<void()> &step);
 
     // Worker side of the items; false when the job has no further item.
-    bool searchItem(imdb::ImdbConnection &connection, int *consumed);
-    bool addItem(imdb::ImdbConnection &connection, imdb::PhotoClient &photos, int *consumed);
-    bool updateItem(imdb::ImdbConnection &connection, imdb::PhotoClient &photos, int *consumed);
+    bool searchItem(imdb::MovieSource &source, int *consumed);
+    bool addItem(imdb::MovieSource &source, int *consumed);
+    bool updateItem(imdb::MovieSource &source, int *consumed);
     bool sendItem(imdb::ImdbConnection &connection, int *consumed);
     // The whole one-item alternative-titles job.
-    void readAlternativeTitles(imdb::ImdbConnection &connection);
+    void readAlternativeTitles(imdb::MovieSource &source);
 
     RetrievalHost &m_host;
     QPointer<AddBatch> m_batch;
@@ -122,6 +125,7 @@ private:
 
     // Copied when the job starts, so that the worker never reads shared state.
     Sites m_sites;
+    SourceChoice m_source;  // where the movie data comes from
     bool m_seriesMode = false;
     bool m_logIn = false;
     QString m_login;
@@ -135,6 +139,7 @@ private:
     QString m_titlesId;
     QString m_titlesCurrent;
     QStringList m_titles;
+    QList<imdb::AlternativeTitle> m_titleList;
 
     // Where the items stand; kept across a suspension.
     FoundRows m_work;        // the worker's copy of the add window's rows during a search

@@ -34,8 +34,8 @@ bool showNextResults(FoundRows &rows, int row)
     return hasMoreResults(found.rest);
 }
 
-TitleSearch::TitleSearch(ImdbConnection &connection, FoundRows &rows, Hooks hooks)
-    : m_connection(connection), m_rows(rows), m_hooks(std::move(hooks))
+TitleSearch::TitleSearch(MovieSource &source, FoundRows &rows, Hooks hooks)
+    : m_source(source), m_rows(rows), m_hooks(std::move(hooks))
 {
 }
 
@@ -72,13 +72,12 @@ TitleSearch::Outcome TitleSearch::searchRow(int row, const QString &text)
 
 TitleSearch::Outcome TitleSearch::search(int row, const QString &text)
 {
-    const PageResult page =
-        m_connection.fetchPage(QStringLiteral("/xml/find?tt=on&q=") + searchQuery(text));
-    if (page.outcome == Download::Ignored)
+    const SearchResult result = m_source.search(text);
+    if (result.outcome == Download::Ignored)
         return Outcome::Ignored;
-    if (page.outcome == Download::Aborted)
+    if (result.outcome == Download::Aborted)
         return Outcome::Aborted;
-    const SearchAnswer answer = parseSearchAnswer(page.text);
+    const SearchAnswer &answer = result.answer;
     writeAnswer(m_rows, row, answer);
     if (answer.kind == SearchAnswer::Kind::VideoGame)
         return Outcome::EndJob;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "imdb/imdbconnection.h"
+#include "imdb/moviesource.h"
 #include "imdb/searchanswer.h"
 
 #include "intake/foundrows.h"
@@ -41,7 +41,7 @@ public:
         NoMoreRows,  // an all-rows search found no further row waiting
     };
 
-    TitleSearch(imdb::ImdbConnection &connection, FoundRows &rows, Hooks hooks = {});
+    TitleSearch(imdb::MovieSource &source, FoundRows &rows, Hooks hooks = {});
 
     // One item of the search over all waiting rows. current is the row searched last (0 before
     // the first): rows right below it with the same search text take over its results, then the
@@ -55,7 +55,7 @@ public:
 private:
     Outcome search(int row, const QString &text);
 
-    imdb::ImdbConnection &m_connection;
+    imdb::MovieSource &m_source;
     FoundRows &m_rows;
     Hooks m_hooks;
 };

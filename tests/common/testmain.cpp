@@ -1,5 +1,7 @@
 #include "testmain.h"
 
+#include "print/webenginesetup.h"
+
 #include <QApplication>
 #include <QTest>
 
@@ -22,6 +24,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen"
                                                                      : qgetenv("QT_QPA_PLATFORM"));
+    WebEngineSetup::beforeApplication();  // the print view's web engine
     QApplication app(argc, argv);
     QStringList args = app.arguments();
     QString only;

@@ -3,6 +3,7 @@
 #include "common/testmain.h"
 #include "imdb/imdbaccount.h"
 #include "imdb/imdbconnection.h"
+#include "imdb/moviesource.h"
 #include "retrieval/titlesearch.h"
 #include "model/passwordstore.h"
 
@@ -473,7 +474,9 @@ void TestImdbConnection::searchAllRowsSharesResults()
     hooks.tookOver = [&](int r) { tookOver << r; };
     hooks.selectRow = [&](int r) { selected << r; };
     hooks.searched = [&](int r) { searched << r; };
-    TitleSearch search(connection, rows, hooks);
+    PhotoClient photos(sitesOf(m_server->url()));
+    SiteSource site(connection, photos);
+    TitleSearch search(site, rows, hooks);
     int current = 0;
     while (search.searchNextWaiting(current) == TitleSearch::Outcome::Searched) { }
 
@@ -559,7 +562,9 @@ void TestImdbConnection::searchOneRow()
     bool disabled = false;
     TitleSearch::Hooks hooks;
     hooks.disableNextResults = [&] { disabled = true; };
-    TitleSearch search(connection, rows, hooks);
+    PhotoClient photos(sitesOf(m_server->url()));
+    SiteSource site(connection, photos);
+    TitleSearch search(site, rows, hooks);
     QCOMPARE(int(search.searchRow(1, text)), outcome);
     QCOMPARE(slotText(rows, 1, 0), slot1);
     for (int s = 1; s < FoundSlotCount; ++s)

@@ -2,6 +2,7 @@
 #include "common/siteserver.h"
 #include "common/testenv.h"
 #include "common/testmain.h"
+#include "imdb/moviesource.h"
 #include "retrieval/addbatch.h"
 #include "retrieval/headlesshost.h"
 #include "retrieval/movieretrieval.h"
@@ -181,12 +182,13 @@ void TestMovieRetrieval::addingRows()
 
     ImdbConnection connection(s.host.settings().sites.effective(), s.prompter);
     PhotoClient photos(s.host.settings().sites.effective());
+    imdb::SiteSource site(connection, photos);
     MovieRetrieval steps(s.host, &s.batch, {});
     int left = s.batch.count();
     AddResults got;
     QList<int> used;
     for (int guard = 0; guard < 10; ++guard) {
-        const MovieRetrieval::AddOutcome outcome = steps.addNext(connection, photos, left);
+        const MovieRetrieval::AddOutcome outcome = steps.addNext(site, left);
         if (outcome.result == MovieRetrieval::AddResult::NoRow)
             break;
         got << outcome.result;
@@ -241,10 +243,11 @@ void TestMovieRetrieval::updatingMarkedRows()
     }
     ImdbConnection connection(s.host.settings().sites.effective(), s.prompter);
     PhotoClient photos(s.host.settings().sites.effective());
+    imdb::SiteSource site(connection, photos);
     MovieRetrieval steps(s.host, nullptr, {});
     UpdateResults got;
     for (int done = 0; done < 10; ++done) {
-        const MovieRetrieval::UpdateOutcome outcome = steps.updateNext(connection, photos, true, done);
+        const MovieRetrieval::UpdateOutcome outcome = steps.updateNext(site, true, done);
         if (outcome.result == MovieRetrieval::UpdateResult::NoRow)
             break;
         got << outcome.result;

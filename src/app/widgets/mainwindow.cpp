@@ -6,6 +6,7 @@
 #include "app/updatedownloader.h"
 #include "app/widgets/aboutwindow.h"
 #include "app/widgets/guidewindow.h"
+#include "app/widgets/exportprintactions.h"
 #include "app/widgets/listcontroller.h"
 #include "app/widgets/settingswindow.h"
 #include "app/widgets/windowlayout.h"
@@ -22,6 +23,10 @@
 #include "retrieval/widgets/addcontroller.h"
 #include "app/widgets/moviefileactions.h"
 #include "app/widgets/personalcolumnactions.h"
+#include "app/widgets/renamecontroller.h"
+#include "app/widgets/filetrackingactions.h"
+#include "intake/filecheck.h"
+#include "intake/widgets/missingfilewindow.h"
 #include "model/listchoice.h"
 #include "model/listhistory.h"
 #include "model/passwordstore.h"
@@ -50,6 +55,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWindowStateChangeEvent>
+
+#include <utility>
 
 MainWindow::MainWindow(const QString &settingsPath, const QString &dataFolder,
                        PasswordStore *passwords, QWidget *parent)
@@ -147,6 +154,13 @@ MainWindow::MainWindow(const QString &settingsPath, const QString &dataFolder,
         connect(change, &QAction::triggered, m_adding, [this] { m_adding->changeTitle(ColTitle); });
     for (QAction *change : {m_otherActions.changeOriginalTitle, m_gridActions.changeOriginalTitle})
         connect(change, &QAction::triggered, m_adding, [this] { m_adding->changeTitle(ColOriginalTitle); });
+    m_exportPrint = new ExportPrintActions(*this);
+    for (QAction *print : {m_otherActions.exportPrint, m_gridActions.exportPrint})
+        connect(print, &QAction::triggered, m_exportPrint, &ExportPrintActions::show);
+    m_renaming = new RenameController(*this, this);
+    for (QAction *rename : {m_otherActions.renameFiles, m_gridActions.renameFiles})
+        connect(rename, &QAction::triggered, m_renaming, &RenameController::renameFiles);
+    m_fileTracking = new FileTrackingActions(*this, *m_adding);
     bindCommands();
     connect(m_grid, &GridView::marksChanged, this, &MainWindow::marksChanged);
     // Whatever changes the shown rows (a load, a sort, the filter, a removal) may change which
@@ -209,8 +223,14 @@ MainWindow::~MainWindow()
     qApp->removeEventFilter(this);
     m_autoSave.stop();
     delete m_update;  // a running download stops here
+    delete m_fileTracking;  // it hands rows to the add controller
+    m_fileTracking = nullptr;
     delete m_adding;
     m_adding = nullptr;
+    delete m_renaming;
+    m_renaming = nullptr;
+    delete m_exportPrint;  // its window's build stops here
+    m_exportPrint = nullptr;
     delete m_personal;
     m_personal = nullptr;
     delete m_fileActions;
@@ -235,6 +255,7 @@ void MainWindow::setPrompter(Prompter *prompter)
 
 void MainWindow::makeDocument()
 {
+    m_fileCheck.reset();
     m_listController.reset();
     m_document = std::make_unique<ListDocument>(m_movies, m_settings, *m_prompter, m_dataFolder);
     m_document->setCurrentMovie(this);
@@ -301,6 +322,15 @@ void MainWindow::bindCommands()
     m_commands.bind(Command::ChangeTitle, g.changeTitle);
     m_commands.bind(Command::ChangeOriginalTitle, o.changeOriginalTitle);
     m_commands.bind(Command::ChangeOriginalTitle, g.changeOriginalTitle);
+    m_commands.bind(Command::RenameFiles, o.renameFiles);
+    m_commands.bind(Command::RenameFiles, g.renameFiles);
+    m_commands.bind(Command::MonitoredFolders, o.monitoredFolders);
+    m_commands.bind(Command::IgnoredNonexistent, o.ignoredNonexistent);
+    m_commands.bind(Command::SearchMonitoredFolders, o.searchMonitoredFolders);
+    m_commands.bind(Command::ChangeLocation, o.changeLocation);
+    m_commands.bind(Command::ChangeLocation, g.changeLocation);
+    m_commands.bind(Command::ExportPrint, o.exportPrint);
+    m_commands.bind(Command::ExportPrint, g.exportPrint);
 }
 
 void MainWindow::updateCommands()
@@ -1130,11 +1160,36 @@ void MainWindow::restartAutoSave()
 
 void MainWindow::checkFiles()
 {
-    // The check that the movies' files still exist comes with the file-check feature.
+    if (!m_fileCheck) {
+        m_fileCheck = std::make_unique<FileCheckRunner>(*m_document, m_settings, *m_prompter);
+        // The question in its own window, unless the dialogs were replaced (tests).
+        if (m_prompter == m_ownPrompter.get())
+            m_fileCheck->setAsker([this](const QString &title, bool series, const QString &path) {
+                return MissingFileWindow::ask(this, title, series, path);
+            });
+        // Rows are not changed under a secondary window or a running job.
+        m_fileCheck->setReadyCheck([this] {
+            return !m_inputLocked && !m_jobRunning && !QApplication::activeModalWidget();
+        });
+        connect(m_fileCheck.get(), &FileCheckRunner::finished, this, [this] {
+            updateCommands();
+            refresh();
+            if (std::exchange(m_searchAfterCheck, false))
+                searchMonitoredFolders(true);
+        });
+    }
+    m_searchAfterCheck = false;
+    m_fileCheck->start();
 }
 
 void MainWindow::searchMonitoredFolders(bool automatic)
 {
-    Q_UNUSED(automatic);
-    // The monitored-folders search comes with the monitored-folders feature.
+    // After an opening the file check comes first: the files it keeps or removes are settled
+    // before new ones are offered.
+    if (automatic && m_fileCheck && m_fileCheck->isRunning()) {
+        m_searchAfterCheck = true;
+        return;
+    }
+    if (m_fileTracking)
+        m_fileTracking->searchMonitoredFolders(automatic);
 }

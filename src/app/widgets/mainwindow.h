@@ -27,10 +27,14 @@ class MovieFileActions;
 class PersonalColumnActions;
 class FilterStrip;
 class AddController;
+class RenameController;
+class FileTrackingActions;
+class FileCheckRunner;
 class WindowLayout;
 class ListController;
 class ClipboardTemplates;
 class UpdateDownloader;
+class ExportPrintActions;
 
 // The entries of the "Other..." menu and of the grid's context menu, by name. Entries whose
 // features have not arrived yet stay disabled.
@@ -91,6 +95,11 @@ public:
     MovieFileActions *fileActions() const { return m_fileActions; }
     PersonalColumnActions *personalColumns() const { return m_personal; }
     AddController *adding() const { return m_adding; }
+    RenameController *renaming() const { return m_renaming; }
+    FileTrackingActions *fileTracking() const { return m_fileTracking; }
+    // The file check of the open list (null before the first list is opened).
+    FileCheckRunner *fileCheck() const { return m_fileCheck.get(); }
+    ExportPrintActions *exportPrint() const { return m_exportPrint; }
     ClipboardTemplates &clipboardTemplates() const { return *m_templates; }
     // Replaces the dialogs (tests answer through a scripted prompter).
     void setPrompter(Prompter *prompter);
@@ -225,6 +234,7 @@ private:
     Prompter *m_prompter = nullptr;
     std::unique_ptr<ListDocument> m_document;
     std::unique_ptr<ListController> m_listController;  // after m_document: goes first
+    std::unique_ptr<FileCheckRunner> m_fileCheck;       // checks m_document: goes before it
     // Makes the document over m_prompter, with its controller.
     void makeDocument();
     std::function<void(const QUrl &)> m_openUrl;
@@ -250,6 +260,9 @@ private:
     MovieFileActions *m_fileActions = nullptr;
     PersonalColumnActions *m_personal = nullptr;
     AddController *m_adding = nullptr;
+    RenameController *m_renaming = nullptr;
+    FileTrackingActions *m_fileTracking = nullptr;
+    ExportPrintActions *m_exportPrint = nullptr;
     imdb::ImdbAccount m_account;
     OtherMenuActions m_otherActions{};
     GridMenuActions m_gridActions{};
@@ -270,4 +283,5 @@ private:
     VersionCheck::Fetcher m_fetchVersion;
     bool m_acceleratorCaptions = false;
     bool m_inputLocked = false;
+    bool m_searchAfterCheck = false;  // the automatic monitored-folders search waits for the check
 };

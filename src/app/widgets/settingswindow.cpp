@@ -2,6 +2,8 @@
 
 #include "app/desktopshortcut.h"
 #include "app/mainlayout.h"
+#include "datasets/datasetindex.h"
+#include "datasets/widgets/datasetsgroup.h"
 #include "browse/widgets/templateeditor.h"
 #include "imdb/imdbaccount.h"
 #include "model/movietable.h"
@@ -337,6 +339,9 @@ SettingsWindow::SettingsWindow(Settings &settings, PasswordStore &passwords, Pro
     left->addStretch();
     middle->addStretch();
     right->addStretch();
+    // Where movie data comes from: the site or the datasets index.
+    middle->insertWidget(middle->count() - 1, new datasets::DatasetsGroup(m_settings.datasets, m_prompter,
+                                                 datasets::DatasetIndex::defaultPath(), this));
     columns->addLayout(left);
     columns->addLayout(middle);
     columns->addLayout(right);

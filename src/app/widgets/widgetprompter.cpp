@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QThread>
 
@@ -133,8 +134,15 @@ QString WidgetPrompter::chooseOpenFile(const QString &folder, const QString &fil
 
 QString WidgetPrompter::chooseFolder(const QString &caption, const QString &text)
 {
+    return chooseFolderFrom(caption, text, QString());
+}
+
+QString WidgetPrompter::chooseFolderFrom(const QString &caption, const QString &text, const QString &start)
+{
     return onGuiThread([&] {
         QFileDialog dialog(m_parent, caption);
+        if (!start.isEmpty() && QFileInfo(start).isDir())
+            dialog.setDirectory(start);
         dialog.setFileMode(QFileDialog::Directory);
         dialog.setOption(QFileDialog::ShowDirsOnly);
         // The prompt has no place of its own in a folder dialog; the non-native dialog shows it

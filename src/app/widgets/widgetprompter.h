@@ -24,6 +24,7 @@ public:
                            const QString &filter) override;
     QString chooseOpenFile(const QString &folder, const QString &filter) override;
     QString chooseFolder(const QString &caption, const QString &text) override;
+    QString chooseFolderFrom(const QString &caption, const QString &text, const QString &start) override;
 
     // "Excel|*.xls|All|*.*" (description and masks alternating, masks joined by ";") in Qt's
     // form "Excel (*.xls);;All (*.*)".

@@ -145,7 +145,7 @@ void AddController::changeTitle(int column)
     });
     connect(m_job, &retrieval::RetrievalJob::finished, &window, [&] {
         if (m_job->request().kind == JobKind::AlternativeTitles)
-            window.jobEnded(m_job->alternativeTitles());
+            window.jobEnded(m_job->alternativeTitleList());
     });
     const int result = window.exec();
     if (m_progress && m_progress->parentWidget() == &window)

@@ -51,10 +51,22 @@ void ChangeTitleWindow::showEvent(QShowEvent *event)
 
 void ChangeTitleWindow::jobEnded(const QStringList &titles)
 {
+    QList<imdb::AlternativeTitle> list;
+    for (const QString &title : titles)
+        list << imdb::AlternativeTitle{title, QString()};
+    jobEnded(list);
+}
+
+void ChangeTitleWindow::jobEnded(const QList<imdb::AlternativeTitle> &titles)
+{
     m_list->clear();
-    for (const QString &title : titles) {
-        auto *item = new QListWidgetItem(title, m_list);
-        item->setToolTip(title);
+    for (const imdb::AlternativeTitle &title : titles) {
+        const QString shown = title.region.isEmpty()
+                                  ? title.title
+                                  : title.title + QStringLiteral("  [") + title.region + u']';
+        auto *item = new QListWidgetItem(shown, m_list);
+        item->setData(Qt::UserRole, title.title);
+        item->setToolTip(title.title);
     }
     setEnabled(true);
     if (m_list->count() > 0) {
@@ -71,6 +83,6 @@ void ChangeTitleWindow::accept()
     if (!m_own->text().isEmpty())
         m_chosen = m_own->text();
     else if (QListWidgetItem *item = m_list->currentItem())
-        m_chosen = item->text();
+        m_chosen = item->data(Qt::UserRole).toString();
     QDialog::accept();
 }

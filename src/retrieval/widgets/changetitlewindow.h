@@ -1,5 +1,7 @@
 #pragma once
 
+#include "imdb/moviesource.h"
+
 #include <QDialog>
 #include <QStringList>
 
@@ -23,6 +25,9 @@ public:
 
     // The job has ended: the list shows titles, and the window takes input again.
     void jobEnded(const QStringList &titles);
+    // The same with regions: a title with a region shows it beside the title ("Pelíšky  [CZ]");
+    // choosing it writes the title alone.
+    void jobEnded(const QList<imdb::AlternativeTitle> &titles);
 
     // What "OK" chose: the own title, else the selected title; nothing when both are empty.
     const std::optional<QString> &chosenTitle() const { return m_chosen; }
