@@ -7,13 +7,11 @@
 
 #include "cliio.h"
 #include "commandline.h"
-#include "terminalprompter.h"
+#include "headlesslist.h"
 
 #include "intake/filecheck.h"
-#include "model/datafolder.h"
 #include "model/listdocument.h"
 #include "model/settings.h"
-#include "retrieval/headlesshost.h"
 
 #include <QFileInfo>
 
@@ -44,12 +42,11 @@ int check(const QStringList &args, const Io &io)
                       {"save", nullptr, "save the list with the changes (without it nothing is written)"}});
     if (const auto stop = line.parse(args, io))
         return *stop;
-    const QStringList positional = line.positional();
-    if (positional.size() != 1 || !positional.first().endsWith(QLatin1String(".xls")))
-        return usageError(io, QStringLiteral("check takes one list file ending in .xls"));
+    QString listPath;
+    if (const auto stop = xlsListArgument(line, io, "check", listPath))
+        return *stop;
     if (line.isSet("remove-missing") && line.isSet("remove-movies"))
         return usageError(io, QStringLiteral("--remove-missing and --remove-movies exclude each other"));
-    const QString listPath = QFileInfo(positional.first()).absoluteFilePath();
     if (!QFileInfo(listPath).isFile())
         return failure(io, listPath, QStringLiteral("no such list file"), 2);
 
@@ -58,14 +55,11 @@ int check(const QStringList &args, const Io &io)
     settings.ifDoesntExist = line.isSet("remove-movies")    ? MissingFiles::RemoveWithMovie
                              : line.isSet("remove-missing") ? MissingFiles::Remove
                                                             : MissingFiles::Keep;
-    TerminalPrompter prompter(io);
-    HeadlessHost host(prompter, settings, DataFolder::path());
-    ListDocument &document = host.document();
-    document.open(true, listPath);
-    if (document.currentPath() != listPath)
-        return failure(io, listPath, QStringLiteral("the list could not be read"), 2);
+    HeadlessList list(io, settings);
+    if (const auto stop = list.open(listPath))
+        return *stop;
 
-    FileCheck fileCheck(document, host.settings(), prompter);
+    FileCheck fileCheck(list.document(), list.host().settings(), list.prompter());
     const FileCheck::Report report = fileCheck.run();
 
     // "resized<TAB>path<TAB>old size<TAB>new size", then per missing file
@@ -90,9 +84,9 @@ int check(const QStringList &args, const Io &io)
     }
     if (!writeOut(io.out, out) || std::fflush(io.out) != 0)
         return failure(io, QStringLiteral("stdout"), QStringLiteral("write error"), 1);
-    if (line.isSet("save") && document.isModified()
-        && !document.save(ListDocument::SaveMode::Automatic))
-        return failure(io, listPath, QStringLiteral("the list could not be saved"), 1);
+    if (line.isSet("save"))
+        if (const auto stop = list.saveChanges())
+            return *stop;
     return 0;
 }
 

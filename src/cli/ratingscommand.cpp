@@ -5,12 +5,10 @@
 
 #include "cliio.h"
 #include "commandline.h"
-#include "terminalprompter.h"
+#include "headlesslist.h"
 
-#include "model/datafolder.h"
 #include "model/listdocument.h"
 #include "model/settings.h"
-#include "retrieval/headlesshost.h"
 #include "retrieval/retrievaljob.h"
 
 #include <QEventLoop>
@@ -63,16 +61,15 @@ int sendRatings(const QStringList &args, const Io &io)
                       {"password-stdin", nullptr, "read the password from the first line of standard input"}});
     if (const auto stop = line.parse(args, io))
         return *stop;
-    const QStringList positional = line.positional();
-    if (positional.size() != 1 || !positional.first().endsWith(QLatin1String(".xls")))
-        return usageError(io, QStringLiteral("send-ratings takes one list file ending in .xls"));
+    QString listPath;
+    if (const auto stop = xlsListArgument(line, io, "send-ratings", listPath))
+        return *stop;
     const QString login = line.value("login");
     if (login.isEmpty())
         return usageError(io, QStringLiteral("send-ratings needs --login USER"));
     if (!line.isSet("password-stdin"))
         return usageError(io, QStringLiteral("send-ratings reads the password from standard input: "
                                              "--password-stdin"));
-    const QString listPath = QFileInfo(positional.first()).absoluteFilePath();
     if (!QFileInfo(listPath).isFile())
         return failure(io, listPath, QStringLiteral("no such file"), 2);
     const QString password = readPasswordLine(io.in);
@@ -80,12 +77,10 @@ int sendRatings(const QStringList &args, const Io &io)
         return failure(io, QStringLiteral("stdin"), QStringLiteral("no password"), 2);
 
     const Settings settings = SettingsFile::load(SettingsFile::defaultPath());
-    TerminalPrompter prompter(io);
-    HeadlessHost host(prompter, settings, DataFolder::path());
-    ListDocument &document = host.document();
-    document.open(true, listPath);
-    if (document.currentPath() != listPath)
-        return failure(io, listPath, QStringLiteral("the list could not be read"), 2);
+    HeadlessList list(io, settings);
+    if (const auto stop = list.open(listPath))
+        return *stop;
+    HeadlessHost &host = list.host();
     if (host.table().movieCount() == 0)
         return failure(io, listPath, QStringLiteral("the list holds no movies"), 2);
     host.account().login = login;

@@ -5,13 +5,11 @@
 
 #include "cliio.h"
 #include "commandline.h"
-#include "terminalprompter.h"
+#include "headlesslist.h"
 
 #include "intake/relocation.h"
-#include "model/datafolder.h"
 #include "model/listdocument.h"
 #include "model/settings.h"
-#include "retrieval/headlesshost.h"
 
 #include <QFileInfo>
 
@@ -38,12 +36,10 @@ int relocate(const QStringList &args, const Io &io)
         return failure(io, root, QStringLiteral("Folder does not exist."), 2);
 
     const Settings settings = SettingsFile::load(SettingsFile::defaultPath());
-    TerminalPrompter prompter(io);
-    HeadlessHost host(prompter, settings, DataFolder::path());
-    ListDocument &document = host.document();
-    document.open(true, listPath);
-    if (document.currentPath() != listPath)
-        return failure(io, listPath, QStringLiteral("the list could not be read"), 2);
+    HeadlessList list(io, settings);
+    if (const auto stop = list.open(listPath))
+        return *stop;
+    ListDocument &document = list.document();
 
     QVector<RelocationRow> rows = Relocation::rowsFor(document.table());
     QStringList files;
@@ -74,9 +70,9 @@ int relocate(const QStringList &args, const Io &io)
     }
     if (!writeOut(io.out, out) || std::fflush(io.out) != 0)
         return failure(io, QStringLiteral("stdout"), QStringLiteral("write error"), 1);
-    if (line.isSet("save") && document.isModified()
-        && !document.save(ListDocument::SaveMode::Automatic))
-        return failure(io, listPath, QStringLiteral("the list could not be saved"), 1);
+    if (line.isSet("save"))
+        if (const auto stop = list.saveChanges())
+            return *stop;
     return 0;
 }
 

@@ -6,15 +6,13 @@
 
 #include "cliio.h"
 #include "commandline.h"
-#include "terminalprompter.h"
+#include "headlesslist.h"
 
 #include "media/filerenamer.h"
 #include "media/mediainfo.h"
 #include "media/renamenames.h"
-#include "model/datafolder.h"
 #include "model/listdocument.h"
 #include "model/settings.h"
-#include "retrieval/headlesshost.h"
 
 #include <QFileInfo>
 
@@ -48,10 +46,9 @@ int rename(const QStringList &args, const Io &io)
                       {"dry-run", nullptr, "only print what would be renamed"}});
     if (const auto stop = line.parse(args, io))
         return *stop;
-    const QStringList positional = line.positional();
-    if (positional.size() != 1 || !positional.first().endsWith(QLatin1String(".xls")))
-        return usageError(io, QStringLiteral("rename takes one list file ending in .xls"));
-    const QString listPath = QFileInfo(positional.first()).absoluteFilePath();
+    QString listPath;
+    if (const auto stop = xlsListArgument(line, io, "rename", listPath))
+        return *stop;
 
     RenameOptions options;
     options.byOriginalTitle = line.isSet("by-original");
@@ -72,12 +69,10 @@ int rename(const QStringList &args, const Io &io)
         return failure(io, QStringLiteral("libmediainfo"), QStringLiteral("the library does not answer"), 2);
 
     const Settings settings = SettingsFile::load(SettingsFile::defaultPath());
-    TerminalPrompter prompter(io);
-    HeadlessHost host(prompter, settings, DataFolder::path());
-    ListDocument &document = host.document();
-    document.open(true, listPath);
-    if (document.currentPath() != listPath)
-        return failure(io, listPath, QStringLiteral("the list could not be read"), 2);
+    HeadlessList list(io, settings);
+    if (const auto stop = list.open(listPath))
+        return *stop;
+    ListDocument &document = list.document();
 
     std::unique_ptr<RenameFileSystem> files;
     if (dryRun)
@@ -103,11 +98,10 @@ int rename(const QStringList &args, const Io &io)
     const bool written = writeOut(io.out, out) && std::fflush(io.out) == 0;
     if (changed && !dryRun) {
         document.setModified(true);
-        if (!document.save(ListDocument::SaveMode::Automatic))
-            return failure(io, listPath,
-                           QStringLiteral("the files were renamed but the list could not be saved; "
-                                          "the lines above name their new paths"),
-                           1);
+        if (const auto stop = list.saveChanges(
+                QStringLiteral("the files were renamed but the list could not be saved; "
+                               "the lines above name their new paths")))
+            return *stop;
     }
     if (!written)
         return failure(io, QStringLiteral("stdout"), QStringLiteral("write error"), 1);

@@ -4,8 +4,6 @@
 #include "model/listdocument.h"
 #include "model/movielist.h"
 
-#include <QCoreApplication>
-#include <QThread>
 #include <QTimer>
 
 #include <cmath>
@@ -41,20 +39,11 @@ RenameJob::RenameJob(PartChooser &chooser, QObject *parent)
     : QObject(parent), m_chooser(chooser),
       m_files(std::make_unique<DiskFileSystem>()), m_readMedia(MediaLibrary::readFile)
 {
+    connect(&m_worker, &WorkerThread::stopped, this, &RenameJob::workerFinished);
 }
 
-RenameJob::~RenameJob()
-{
-    if (!m_thread)
-        return;
-    // The worker may be waiting for a step of this thread: keep serving (as no-ops) until it ends.
-    m_shuttingDown = true;
-    m_abort = true;
-    disconnect(m_thread, nullptr, this, nullptr);
-    while (!m_thread->wait(20))
-        QCoreApplication::processEvents();
-    delete m_thread;
-}
+// A running worker is interrupted and waited for by m_worker.
+RenameJob::~RenameJob() = default;
 
 QVector<int> RenameJob::rowsToRename(const MovieTable &table)
 {
@@ -98,34 +87,17 @@ bool RenameJob::start(ListDocument &document, const RenameOptions &options)
     m_renamedMovies = 0;
     m_moves.clear();
     m_done = 0;
-    m_abort = false;
+    m_worker.clearInterrupt();
     m_running = true;
     emit progressChanged(0);
-    m_thread = QThread::create([this] { work(); });
-    connect(m_thread, &QThread::finished, this, &RenameJob::workerFinished);
-    m_thread->start();
+    m_worker.start([this] { work(); });
     return true;
 }
 
 void RenameJob::interrupt()
 {
     if (m_running)
-        m_abort = true;
-}
-
-void RenameJob::onUi(const std::function<void()> &step)
-{
-    if (QThread::currentThread() == thread()) {
-        step();
-        return;
-    }
-    QMetaObject::invokeMethod(
-        this,
-        [this, &step] {
-            if (!m_shuttingDown)
-                step();
-        },
-        Qt::BlockingQueuedConnection);
+        m_worker.requestInterrupt();
 }
 
 void RenameJob::work()
@@ -133,7 +105,7 @@ void RenameJob::work()
     ChooserOnUi chooser(m_chooser, [this](const std::function<void()> &step) { onUi(step); });
     MovieRenamer renamer(m_options, *m_files, chooser, m_readMedia);
     const int total = int(m_rows.size());
-    for (int i = 0; i < total && !m_abort; ++i) {
+    for (int i = 0; i < total && !m_worker.interruptRequested(); ++i) {
         // The row as it is now, read on the user-interface thread.
         int row = 0;
         MovieRow copy;
@@ -150,7 +122,7 @@ void RenameJob::work()
             if (i + 1 == total)
                 emit lastMovieStarted();
         });
-        if (m_shuttingDown)
+        if (m_worker.isShuttingDown())
             return;
         if (row >= 1) {
             const MovieRenameResult result = renamer.rename(copy);
@@ -162,7 +134,7 @@ void RenameJob::work()
                 }
             });
             if (result.interrupted)
-                m_abort = true;
+                m_worker.requestInterrupt();
         }
         m_done = i + 1;
         emit progressChanged(int(std::lround(100.0 * (i + 1) / total)));
@@ -171,10 +143,6 @@ void RenameJob::work()
 
 void RenameJob::workerFinished()
 {
-    QThread *thread = m_thread;
-    m_thread = nullptr;
-    if (thread)
-        thread->deleteLater();
     emit workerStopped();
     QTimer::singleShot(EndDelayMs, this, &RenameJob::endOfJob);
 }

@@ -2,6 +2,7 @@
 
 #include "media/filerenamer.h"
 #include "media/renamenames.h"
+#include "model/workerthread.h"
 
 #include <QObject>
 #include <QString>
@@ -12,7 +13,6 @@
 #include <memory>
 
 class ListDocument;
-class QThread;
 
 // The renaming job behind the "Renaming" window: one worker thread renames the files of the
 // marked movies (or of all movies when none is marked), one movie after another. The worker
@@ -48,7 +48,7 @@ public:
     void interrupt();
 
     bool isRunning() const { return m_running; }
-    bool isWorking() const { return m_thread != nullptr; }
+    bool isWorking() const { return m_worker.isRunning(); }
     int total() const { return int(m_rows.size()); }
     int done() const { return m_done; }
     // Movies whose files cell changed in this job.
@@ -59,7 +59,7 @@ public:
     // "Renaming files in progress" for a single movie, else "Renaming files of a movie <n>
     // from <total> in progress".
     static QString statusLine(int number, int total);
-    static constexpr int EndDelayMs = 600;
+    static constexpr int EndDelayMs = WorkerThread::EndDelayMs;
 
 signals:
     // On the user-interface thread, before the movie in row is renamed: select it.
@@ -78,7 +78,7 @@ private:
     void workerFinished();
     void endOfJob();
     // Runs step on the user-interface thread and waits for it (nothing once shutting down).
-    void onUi(const std::function<void()> &step);
+    void onUi(const std::function<void()> &step) { m_worker.runOnUi(step); }
 
     ListDocument *m_document = nullptr;
     PartChooser &m_chooser;
@@ -93,7 +93,6 @@ private:
     int m_renamedMovies = 0;
     QVector<RenameMove> m_moves;
     std::atomic<int> m_done{0};
-    std::atomic<bool> m_abort{false};
-    std::atomic<bool> m_shuttingDown{false};
-    QThread *m_thread = nullptr;
+    // Last: destroyed first, it ends the worker while the rest is still there.
+    WorkerThread m_worker{this};
 };

@@ -9,8 +9,6 @@
 #include "intake/titlematching.h"
 #include "model/listdocument.h"
 
-#include <QCoreApplication>
-#include <QThread>
 #include <QTimer>
 
 using namespace imdb;
@@ -20,20 +18,11 @@ namespace retrieval {
 RetrievalJob::RetrievalJob(RetrievalHost &host, AddBatch *batch, QObject *parent)
     : QObject(parent), m_host(host), m_batch(batch)
 {
+    connect(&m_worker, &WorkerThread::stopped, this, &RetrievalJob::workerFinished);
 }
 
-RetrievalJob::~RetrievalJob()
-{
-    if (!m_thread)
-        return;
-    // The worker may be waiting for a step of this thread: keep serving (as no-ops) until it ends.
-    m_shuttingDown = true;
-    m_abort = true;
-    disconnect(m_thread, nullptr, this, nullptr);
-    while (!m_thread->wait(20))
-        QCoreApplication::processEvents();
-    delete m_thread;
-}
+// A running worker is interrupted and waited for by m_worker.
+RetrievalJob::~RetrievalJob() = default;
 
 QString RetrievalJob::statusLine(bool seriesMode, int done, int total)
 {
@@ -49,13 +38,13 @@ QString RetrievalJob::statusLine(bool seriesMode, int done, int total)
 
 void RetrievalJob::start(const JobRequest &request)
 {
-    if (m_running || m_thread)
+    if (m_running || m_worker.isRunning())
         return;  // one job at a time
     m_request = request;
     m_done = 0;
     m_suspendRequested = false;
     m_stoppedForSuspend = false;
-    m_abort = false;
+    m_worker.clearInterrupt();
     m_suspended = false;
     m_continuePending = false;
     m_retryLogin = false;
@@ -137,7 +126,7 @@ void RetrievalJob::resume()
     if (m_suspended) {
         m_suspended = false;
         startWorker();
-    } else if (m_thread) {
+    } else if (m_worker.isRunning()) {
         // The worker may already have taken the request and be on its way out.
         m_continuePending = true;
     }
@@ -155,23 +144,17 @@ void RetrievalJob::interrupt()
         endOfJob();
         return;
     }
-    m_abort = true;
+    m_worker.requestInterrupt();
 }
 
 void RetrievalJob::startWorker()
 {
     m_stoppedForSuspend = false;
-    m_thread = QThread::create([this] { work(); });
-    connect(m_thread, &QThread::finished, this, &RetrievalJob::workerFinished);
-    m_thread->start();
+    m_worker.start([this] { work(); });
 }
 
 void RetrievalJob::workerFinished()
 {
-    QThread *thread = m_thread;
-    m_thread = nullptr;
-    if (thread)
-        thread->deleteLater();
     emit workerStopped();
     if (m_stoppedForSuspend.exchange(false)) {
         if (m_continuePending) {
@@ -185,21 +168,6 @@ void RetrievalJob::workerFinished()
         return;
     }
     QTimer::singleShot(EndDelayMs, this, &RetrievalJob::endOfJob);
-}
-
-void RetrievalJob::onUi(const std::function<void()> &step)
-{
-    if (QThread::currentThread() == thread()) {
-        step();
-        return;
-    }
-    QMetaObject::invokeMethod(
-        this,
-        [this, &step] {
-            if (!m_shuttingDown)
-                step();
-        },
-        Qt::BlockingQueuedConnection);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -275,7 +243,7 @@ void RetrievalJob::work()
             more = false;
             break;
         }
-        if (m_abort)
+        if (m_worker.interruptRequested())
             break;
         m_done = qMin(total, done + consumed);
         emit progressChanged(qRound(100.0 * m_done / total));
@@ -342,7 +310,7 @@ bool RetrievalJob::searchItem(MovieSource &source, int *consumed)
     case TitleSearch::Outcome::Ignored:
         return true;
     case TitleSearch::Outcome::Aborted:
-        m_abort = true;
+        m_worker.requestInterrupt();
         return true;
     case TitleSearch::Outcome::EndJob:
         return false;
@@ -359,7 +327,7 @@ bool RetrievalJob::addItem(MovieSource &source, int *consumed)
         m_steps->addNext(source, m_request.total - m_done, [this](const auto &step) { onUi(step); });
     *consumed = outcome.consumed;
     if (outcome.abortJob)
-        m_abort = true;
+        m_worker.requestInterrupt();
     switch (outcome.result) {
     case MovieRetrieval::AddResult::NoRow:
         return false;
@@ -382,7 +350,7 @@ bool RetrievalJob::updateItem(MovieSource &source, int *consumed)
         m_steps->updateNext(source, m_request.scope == JobScope::MarkedRows, m_done,
                             [this](const auto &step) { onUi(step); });
     if (outcome.abortJob)
-        m_abort = true;
+        m_worker.requestInterrupt();
     if (outcome.result == MovieRetrieval::UpdateResult::NoRow) {
         *consumed = 0;
         return false;
@@ -395,7 +363,7 @@ bool RetrievalJob::sendItem(ImdbConnection &connection, int *consumed)
     const RatingSender::Outcome outcome =
         m_sender->sendNext(connection, m_done, [this](const auto &step) { onUi(step); });
     if (outcome.abortJob)
-        m_abort = true;
+        m_worker.requestInterrupt();
     if (outcome.result == RatingSender::Result::NoRow) {
         *consumed = 0;
         return false;
@@ -447,7 +415,7 @@ void RetrievalJob::endOfJob()
         });
         return;
     }
-    m_abort = false;
+    m_worker.clearInterrupt();
     emit finished();
 }
 

@@ -3,6 +3,7 @@
 #include "imdb/imdbconnection.h"
 #include "intake/foundrows.h"
 #include "model/settings.h"
+#include "model/workerthread.h"
 #include "retrieval/jobrequest.h"
 #include "retrieval/movieretrieval.h"
 #include "retrieval/moviesources.h"
@@ -18,7 +19,6 @@
 #include <optional>
 
 class AddBatch;
-class QThread;
 class RetrievalHost;
 
 namespace retrieval {
@@ -53,8 +53,8 @@ public:
     void interrupt();
 
     bool isRunning() const { return m_running; }
-    bool isWorking() const { return m_thread != nullptr; }
-    bool abortRequested() const { return m_abort; }
+    bool isWorking() const { return m_worker.isRunning(); }
+    bool abortRequested() const { return m_worker.interruptRequested(); }
     int done() const { return m_done; }
     int total() const { return m_request.total; }
     const JobRequest &request() const { return m_request; }
@@ -73,7 +73,7 @@ public:
     // The status line of the item after done items of total.
     static QString statusLine(bool seriesMode, int done, int total);
     // Delay between the worker's end and the end-of-job step.
-    static constexpr int EndDelayMs = 600;
+    static constexpr int EndDelayMs = WorkerThread::EndDelayMs;
 
 signals:
     void statusChanged(const QString &text);
@@ -97,7 +97,7 @@ private:
     void workerFinished();
     void endOfJob();
     // Runs step on the user-interface thread and waits for it.
-    void onUi(const std::function<void()> &step);
+    void onUi(const std::function<void()> &step) { m_worker.runOnUi(step); }
 
     // Worker side of the items; false when the job has no further item.
     bool searchItem(imdb::MovieSource &source, int *consumed);
@@ -118,10 +118,7 @@ private:
     std::atomic<int> m_done{0};
     std::atomic<bool> m_suspendRequested{false};
     std::atomic<bool> m_stoppedForSuspend{false};
-    std::atomic<bool> m_abort{false};
-    std::atomic<bool> m_shuttingDown{false};
     std::atomic<bool> m_retryLogin{false};
-    QThread *m_thread = nullptr;
 
     // Copied when the job starts, so that the worker never reads shared state.
     Sites m_sites;
@@ -146,6 +143,9 @@ private:
     int m_searchCurrent = 0; // the row searched last
     int m_searchRow = 0;     // one-row search: its row
     int m_topRow = 1;
+
+    // Last: destroyed first, it ends the worker while the rest is still there.
+    WorkerThread m_worker{this};
 };
 
 } // namespace retrieval
