@@ -1,15 +1,19 @@
 // The datasets index at the size of the real downloads: a generated download of realistic shape
-// (1.2 million kept titles among 1.6 million, 10 million alternative titles, 20 million
-// principals, 3 million names, gzipped as published), imported once, then searched and read.
+// (gzipped tab-separated files as published), imported once, then searched and read. Two sizes
+// (see Shape): the default 1.6 million titles (about 1.07 million kept), 10 million akas,
+// 20 million principals, 3 million names; REELKEEPER_BENCH_SIZE=real the line counts of the
+// published files (12 million titles, three quarters of them episodes, 54 million akas,
+// 95 million principals, 15 million names; about 2.8 GB gzipped, 8 minutes to generate).
 //
 // The download is generated into $REELKEEPER_BENCH_DATASETS (default
 // /tmp/reelkeeper-bench-datasets/download) when it is not there yet, and the index is built
 // beside it. Run by itself (the import takes minutes):
-//   build/bench/reelkeeper_bench_datasets --generate-only   (once; minutes)
+//   build/bench/reelkeeper_bench_datasets --generate-only   (once)
 //   /usr/bin/time -v build/bench/reelkeeper_bench_datasets --benchmark_filter=Import
-//   build/bench/reelkeeper_bench_datasets --benchmark_filter='Search|Fill'
-// Counters: compressed input MB, MB/s of compressed input, index MB, peak resident MB; search
-// and fill times with their 50th and 95th percentiles.
+//   build/bench/reelkeeper_bench_datasets --benchmark_filter='Search|Fill|Read'
+// Counters: compressed input MB, MB/s of compressed input, index MB, peak resident MB and the
+// seconds of each step (on standard error); search and fill times with their percentiles and
+// how often the sought title comes first; the cost of a line that is only read.
 
 #include "datasets/datasetimport.h"
 #include "datasets/datasetindex.h"
@@ -460,7 +464,7 @@ QList<SampleQuery> sampleQueries(int count)
         db.setDatabaseName(indexPath());
         db.open();
         QSqlQuery q(db);
-        q.exec(QStringLiteral("SELECT t.title, t.year, (SELECT a.text FROM akas a WHERE a.title = t.id LIMIT 1), t.id "
+        q.exec(QStringLiteral("SELECT t.title, t.year, (SELECT a.text FROM akas a WHERE a.title = t.id AND a.text IS NOT NULL LIMIT 1), t.id "
                               "FROM titles t WHERE t.id % 97 = 3 LIMIT %1").arg(count));
         int i = 0;
         while (q.next()) {

@@ -111,6 +111,7 @@ public:
         else
             sqlite3_bind_int64(m_stmt, i, v);
     }
+    void bindNull(int i) { sqlite3_bind_null(m_stmt, i); }
     void bind(int i, std::string_view s)
     {
         sqlite3_bind_text(m_stmt, i, s.data(), int(s.size()), SQLITE_TRANSIENT);
@@ -132,6 +133,7 @@ struct KeptTitle
     qint64 id = 0;
     qint64 keyBase = 0;  // search-key id without its key number
     quint64 primaryHash = 0;
+    quint64 primaryTextHash = 0;  // of the primary title as written
     quint64 originalHash = 0;
     int keys = 0;        // search keys given so far
     int year = 0;        // 0: unknown
@@ -165,9 +167,10 @@ quint64 hashOf(std::string_view s)
 class Builder
 {
 public:
-    Builder(const QString &folder, sqlite3 *db, const std::function<void(const QString &, int)> &progress,
+    Builder(const QString &folder, const QString &staging, sqlite3 *db,
+            const std::function<void(const QString &, int)> &progress,
             const std::atomic<bool> *cancel)
-        : m_folder(folder), m_db(db), m_progress(progress), m_cancel(cancel)
+        : m_folder(folder), m_staging(staging), m_db(db), m_progress(progress), m_cancel(cancel)
     {
     }
 
@@ -217,6 +220,7 @@ private:
     bool finish();
 
     QString m_folder;
+    QString m_staging;  // the database the search keys are collected in before they are sorted
     sqlite3 *m_db;
     const std::function<void(const QString &, int)> &m_progress;
     const std::atomic<bool> *m_cancel;
@@ -278,10 +282,25 @@ DatasetImport::Result Builder::build()
         "CREATE TABLE cast(title INTEGER, ordering INTEGER, name INTEGER, characters TEXT,"
         " PRIMARY KEY(title, ordering)) WITHOUT ROWID;"
         "CREATE TABLE names(id INTEGER PRIMARY KEY, name TEXT);"
-        "CREATE TABLE keys_stage(id INTEGER, key TEXT, hash INTEGER, source INTEGER, year INTEGER);";
+        ;
     if (!exec(tables))
         return stopped();
-    m_insertKey = std::make_unique<Statement>(m_db, "INSERT INTO keys_stage VALUES(?,?,?,?,?)");
+    // The search keys are collected in a database of their own beside the index, so that the
+    // space they take is not left behind in the index once they are sorted into it.
+    {
+        Statement attach(m_db, "ATTACH DATABASE ? AS stage");
+        const QByteArray path = QFile::encodeName(m_staging);
+        attach.bind(1, std::string_view(path.constData(), size_t(path.size())));
+        if (!attach.valid() || !attach.run()) {
+            failDatabase(QString());
+            return stopped();
+        }
+    }
+    if (!exec("PRAGMA stage.journal_mode=OFF; PRAGMA stage.synchronous=OFF;"
+              "CREATE TABLE stage.keys_stage(id INTEGER, key TEXT, hash INTEGER, source INTEGER,"
+              " year INTEGER);"))
+        return stopped();
+    m_insertKey = std::make_unique<Statement>(m_db, "INSERT INTO stage.keys_stage VALUES(?,?,?,?,?)");
 
     struct Step
     {
@@ -520,6 +539,7 @@ bool Builder::readBasics(const Fields &f)
     KeptTitle title;
     title.id = id;
     title.keyBase = schema::keyBase(id, rating ? rating->votes : 0);
+    title.primaryTextHash = hashOf(f[2]);
     title.year = int(qBound(qint64(0), parseNumber(f[5]), qint64(9999)));
     m_titles.push_back(title);
     KeptTitle &t = m_titles.back();
@@ -542,7 +562,12 @@ bool Builder::readAkas(const Fields &f)
     Statement &s = *m_insert;
     s.bind(1, id);
     s.bind(2, ordering);
-    s.bind(3, f[2]);
+    // Many akas repeat the primary title (one for every region it is shown under): they are
+    // kept as NULL and read back as the primary title.
+    if (hashOf(f[2]) == title->primaryTextHash)
+        s.bindNull(3);
+    else
+        s.bind(3, f[2]);
     s.bind(4, isMissing(f[3]) ? std::string_view() : f[3]);
     s.bind(5, qint64(f[5].find("imdbDisplay") != std::string_view::npos ? 1 : 0));
     if (!s.run()) {
@@ -644,11 +669,12 @@ bool Builder::finish()
         "BEGIN;"
         "CREATE TABLE search_keys(id INTEGER PRIMARY KEY, key TEXT NOT NULL, hash INTEGER NOT NULL,"
         " source INTEGER NOT NULL, year INTEGER NOT NULL);"
-        "INSERT INTO search_keys SELECT id, key, hash, source, year FROM keys_stage ORDER BY id;"
-        "DROP TABLE keys_stage;"
-        "COMMIT;";
+        "INSERT INTO search_keys SELECT id, key, hash, source, year FROM stage.keys_stage ORDER BY id;"
+        "COMMIT;"
+        "DETACH DATABASE stage;";
     if (!exec(search) || cancelled())
         return false;
+    QFile::remove(m_staging);
     if (!exec("CREATE INDEX search_keys_hash ON search_keys(hash)") || cancelled())
         return false;
     const char *fullText =
@@ -673,14 +699,17 @@ bool Builder::finish()
         meta.bind(2, std::string_view(v.constData(), size_t(v.size())));
         return meta.run();
     };
-    return put("format", QString::number(schema::Format))
-           && put("imported", QDateTime::currentDateTimeUtc().toString(Qt::ISODate))
-           && put("data_date", newest.toUTC().toString(Qt::ISODate))
-           && put("folder", QDir::toNativeSeparators(m_folder))
-           && put("titles", QString::number(m_counts.titles))
-           && put("akas", QString::number(m_counts.akas))
-           && put("cast", QString::number(m_counts.cast))
-           && put("names", QString::number(m_counts.names));
+    const bool written = meta.valid() && put("format", QString::number(schema::Format))
+                         && put("imported", QDateTime::currentDateTimeUtc().toString(Qt::ISODate))
+                         && put("data_date", newest.toUTC().toString(Qt::ISODate))
+                         && put("folder", QDir::toNativeSeparators(m_folder))
+                         && put("titles", QString::number(m_counts.titles))
+                         && put("akas", QString::number(m_counts.akas))
+                         && put("cast", QString::number(m_counts.cast))
+                         && put("names", QString::number(m_counts.names));
+    if (!written)
+        failDatabase(QString());
+    return written;
 }
 
 } // namespace
@@ -713,8 +742,10 @@ DatasetImport::Result DatasetImport::run()
         return Result::Failed;
     }
     const QString building = m_indexPath + QStringLiteral(".importing");
+    const QString staging = m_indexPath + QStringLiteral(".importing-keys");
     // A build that was cancelled or failed earlier is started over.
     QFile::remove(building);
+    QFile::remove(staging);
     if (QFileInfo::exists(building)) {
         m_error = QStringLiteral("The unfinished index %1 cannot be removed.").arg(QDir::toNativeSeparators(building));
         return Result::Failed;
@@ -737,7 +768,7 @@ DatasetImport::Result DatasetImport::run()
             if (!handle) {
                 m_error = QStringLiteral("The index could not be created: no SQLite handle");
             } else {
-                Builder builder(m_folder, handle, m_progress, m_cancel);
+                Builder builder(m_folder, staging, handle, m_progress, m_cancel);
                 result = builder.build();
                 m_error = builder.error();
                 m_counts = builder.counts();
@@ -758,6 +789,7 @@ DatasetImport::Result DatasetImport::run()
     }
     if (result != Result::Done)
         QFile::remove(building);
+    QFile::remove(staging);
     // A sentence, so that the windows and the command line can add theirs behind it.
     if (!m_error.isEmpty() && !m_error.endsWith(u'.'))
         m_error += u'.';

@@ -281,7 +281,7 @@ QList<DatasetIndex::Found> DatasetIndex::search(const QString &text, int limit, 
         if (hit.source > 0) {
             aka.bindValue(0, id);
             aka.bindValue(1, hit.source);
-            if (aka.exec() && aka.next())
+            if (aka.exec() && aka.next() && !aka.value(0).isNull())
                 f.title = aka.value(0).toString();
             aka.finish();
         }
@@ -316,8 +316,8 @@ std::optional<DatasetIndex::Movie> DatasetIndex::movie(qint64 id, const QString 
 
     if (!region.isEmpty()) {
         // The title the datasets show in that region first, else its first title there.
-        q.prepare(QStringLiteral("SELECT text FROM akas WHERE title = ? AND region = ? "
-                                 "ORDER BY display DESC, ordering LIMIT 1"));
+        q.prepare(QStringLiteral("SELECT COALESCE(a.text, t.title) FROM akas a JOIN titles t ON t.id = a.title "
+                                 "WHERE a.title = ? AND a.region = ? ORDER BY a.display DESC, a.ordering LIMIT 1"));
         q.bindValue(0, id);
         q.bindValue(1, region.toUpper());
         if (q.exec() && q.next())
@@ -346,7 +346,8 @@ QList<DatasetIndex::Aka> DatasetIndex::akas(qint64 id)
     if (!m_open)
         return list;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    q.prepare(QStringLiteral("SELECT text, region FROM akas WHERE title = ? ORDER BY ordering"));
+    q.prepare(QStringLiteral("SELECT COALESCE(a.text, t.title), a.region FROM akas a "
+                             "JOIN titles t ON t.id = a.title WHERE a.title = ? ORDER BY a.ordering"));
     q.bindValue(0, id);
     if (q.exec())
         while (q.next())

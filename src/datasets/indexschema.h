@@ -7,7 +7,8 @@
 //
 //   meta(key, value)                      "format", "imported", "data_date", counts
 //   titles(id, type, title, original, year, end_year, minutes, genres, rating, votes)
-//   akas(title, ordering, text, region, display)            every alternative title
+//   akas(title, ordering, text, region, display)            every alternative title (text NULL:
+//                                         the same as the primary title)
 //   directors(title, ordering, name)      from title.crew, in its order
 //   cast(title, ordering, name, characters)                 actors, actresses, self
 //   names(id, name)                       only the people the titles above name
@@ -24,7 +25,7 @@
 // a lookup: id = (VotesCeiling - votes) << 33 | title << 6 | number.
 namespace datasets::schema {
 
-constexpr int Format = 3;
+constexpr int Format = 4;
 
 // search_keys.source
 constexpr int PrimarySource = 0;

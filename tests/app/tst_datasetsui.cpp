@@ -33,6 +33,7 @@ class TestDatasetsUi : public QObject
 private slots:
     void importInSettingsThenAddCzechAndEnglishFiles();
     void failedImportKeepsTheIndex();
+    void cancelledImportMakesNoIndex();
     void changeTitleAndUpdateFromTheIndex();
 };
 
@@ -243,6 +244,59 @@ void TestDatasetsUi::failedImportKeepsTheIndex()
     QVERIFY2(message.contains(QStringLiteral("previous index stays in use")), qPrintable(message));
     QVERIFY2(info.contains(QStringLiteral("6 titles")), qPrintable(info));
     QCOMPARE(QFileInfo(datasets::DatasetIndex::defaultPath()).lastModified(), before);
+}
+
+// "Cancel" in the import window while a file is being read: the window closes once the import
+// has stopped, and nothing is left of the index being built.
+void TestDatasetsUi::cancelledImportMakesNoIndex()
+{
+    QTemporaryDir download;
+    datasetfixture::Files files;
+    // Enough cast lines that the import is still reading when Cancel is pressed.
+    for (int i = 0; i < 400000; ++i)
+        files.principals << "tt0111161\t" + QByteArray::number(10 + i) + "\tnm0000209\tactor\t\\N\t[\"Extra "
+                                + QByteArray::number(i) + "\"]";
+    QVERIFY(files.write(download.path()));
+    Settings initial;
+    initial.datasets.folder = download.path();
+    Program p(initial);
+
+    QString reading;
+    QString info;
+    bool cancelPressed = false;
+    QTimer watcher;
+    connect(&watcher, &QTimer::timeout, &watcher, [&] {
+        auto *window = qobject_cast<datasets::ImportWindow *>(QApplication::activeModalWidget());
+        if (!window || cancelPressed)
+            return;
+        auto *label = window->findChild<QLabel *>("importFileLabel");
+        if (!label || !label->text().startsWith(QLatin1String("Reading")))
+            return;
+        reading = label->text();
+        cancelPressed = ModalAnswerer::press(window->findChild<QPushButton *>("importCancelButton"));
+    });
+    watcher.start(0);
+    ModalAnswerer answers({[&info](QWidget *modal) {
+                              auto *settings = qobject_cast<SettingsWindow *>(modal);
+                              auto *import = settings ? settings->findChild<QPushButton *>("importNowButton") : nullptr;
+                              if (!import) {
+                                  modal->close();
+                                  return;
+                              }
+                              ModalAnswerer::press(import);  // returns when the import window has closed
+                              info = settings->findChild<QLabel *>("indexInfoLabel")->text();
+                              ModalAnswerer::press(ModalAnswerer::button(settings, QStringLiteral("OK")));
+                          }},
+                          30000);
+    QVERIFY(userClick(p.w().settingsButton()));
+    QVERIFY2(answers.verify(), qPrintable(answers.report()));
+    QVERIFY(cancelPressed);
+    QVERIFY2(reading.startsWith(QLatin1String("Reading title.")), qPrintable(reading));
+    QVERIFY2(info.startsWith(QLatin1String("No index yet")), qPrintable(info));
+    const QString index = datasets::DatasetIndex::defaultPath();
+    QVERIFY(!QFileInfo::exists(index));
+    QVERIFY(!QFileInfo::exists(index + ".importing"));
+    QVERIFY(!QFileInfo::exists(index + ".importing-keys"));
 }
 
 // With the datasets chosen: "Change the title" lists the akas of the index with their regions

@@ -110,6 +110,7 @@ void TestCliDatasets::importThenInfo()
     QVERIFY2(info.filter(QRegularExpression(QStringLiteral("^imported\t\\d{4}-\\d\\d-\\d\\dT"))).size() == 1,
              out.constData());
     QVERIFY(!QFileInfo::exists(index + QStringLiteral(".importing")));
+    QVERIFY(!QFileInfo::exists(index + QStringLiteral(".importing-keys")));
 }
 
 // A truncated download: the message names the file and the line after which it broke, and the
@@ -143,6 +144,7 @@ void TestCliDatasets::damagedImportKeepsTheIndex()
     QVERIFY(f.open(QIODevice::ReadOnly));
     QVERIFY(f.readAll() == indexBytes);
     QVERIFY(!QFileInfo::exists(index + QStringLiteral(".importing")));
+    QVERIFY(!QFileInfo::exists(index + QStringLiteral(".importing-keys")));
     QCOMPARE(runCli({QStringLiteral("search"), QStringLiteral("--source"), QStringLiteral("datasets"),
                   QStringLiteral("Heat")}, &out, &err), 0);
     QVERIFY2(out.startsWith("Heat\t1995 - Michael Mann\t0113277\n"), out.constData());

@@ -270,6 +270,7 @@ void TestDatasets::importKeepsWhatACatalogueNeeds()
     QVERIFY2(imported.result == DatasetImport::Result::Done, qPrintable(imported.error));
     QVERIFY(QFileInfo::exists(imported.index));
     QVERIFY(!QFileInfo::exists(imported.index + ".importing"));
+    QVERIFY(!QFileInfo::exists(imported.index + ".importing-keys"));
 
     const IndexInfo info = DatasetIndex::info(imported.index);
     QVERIFY(info.exists);
@@ -598,6 +599,7 @@ void TestDatasets::damagedInput()
     // The previous index stays, whole and in use; nothing half-made is left beside it.
     QCOMPARE(fileHash(imported.index), before);
     QVERIFY(!QFileInfo::exists(imported.index + ".importing"));
+    QVERIFY(!QFileInfo::exists(imported.index + ".importing-keys"));
     DatasetIndex index(imported.index);
     QCOMPARE(index.movie(111161)->rating, 93);
 }
@@ -630,6 +632,7 @@ void TestDatasets::cancelKeepsPreviousIndex()
     QCOMPARE(files.contains("name.basics.tsv.gz"), step == "building the search index");
     QCOMPARE(fileHash(imported.index), before);
     QVERIFY(!QFileInfo::exists(imported.index + ".importing"));
+    QVERIFY(!QFileInfo::exists(imported.index + ".importing-keys"));
 
     // Started again, it runs through.
     cancel = false;
