@@ -1,6 +1,8 @@
 #include "foundfiles.h"
 
 #include "model/fileitem.h"
+#include "model/listdocument.h"
+#include "model/movielist.h"
 #include "model/movietable.h"
 
 #include <QDir>
@@ -170,6 +172,63 @@ QString locationStart(const FoundFileRow &row)
     if (!isDisc(row))
         return withoutSlash(row.folder);
     return parentOf(discFolders(row).movieFolder);
+}
+
+namespace {
+
+// path after the move: the moved path itself, or a path inside a moved folder, follows it.
+QString followed(const QString &path, const Move &move)
+{
+    if (move.from.isEmpty())
+        return path;
+    if (path == move.from)
+        return move.to;
+    if (path.size() > move.from.size() && path.startsWith(move.from) && path.at(move.from.size()) == u'/')
+        return move.to + path.mid(move.from.size());
+    return path;
+}
+
+} // namespace
+
+void followMove(QVector<FoundFileRow> &rows, const Move &move)
+{
+    for (FoundFileRow &row : rows) {
+        // A file row's folder ends in "/": its path is what follows.
+        if (isDisc(row)) {
+            row.folder = followed(row.folder, move);
+        } else {
+            const QString path = followed(row.folder + row.name + row.extension, move);
+            row.folder = path.left(path.size() - row.name.size() - row.extension.size());
+        }
+    }
+}
+
+bool followMoveInList(ListDocument &document, const Move &move)
+{
+    bool changed = false;
+    const MovieTable &table = document.table();
+    for (int r = 1; r <= table.movieCount(); ++r) {
+        const QString &cell = table.cell(ColFiles, r);
+        if (cell.isEmpty())
+            continue;
+        QStringList items = FileItem::itemsOf(cell);
+        bool rowChanged = false;
+        for (QString &item : items) {
+            const FileItem parsed = FileItem::parse(item);
+            const QString path = followed(parsed.path, move);
+            if (path != parsed.path) {
+                item = path + item.mid(parsed.path.size());
+                rowChanged = true;
+            }
+        }
+        if (rowChanged) {
+            document.movies().setCell(ColFiles, r, FileItem::cellOf(items));
+            changed = true;
+        }
+    }
+    if (changed)
+        document.setModified(true);
+    return changed;
 }
 
 bool perform(const Move &move, QString *error)

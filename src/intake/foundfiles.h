@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class ListDocument;
 class MovieTable;
 
 // The rows of the "Found files" window and what the window does with them on the disk. A row
@@ -59,6 +60,12 @@ Move locationPlan(const FoundFileRow &row, const QString &folder);
 // The folder a folder dialog for "Change location" starts in: a file's folder, for a disc the
 // folder above its movie folder.
 QString locationStart(const FoundFileRow &row);
+// After move was carried out: the rows that lay inside a moved folder (the .VOB files of a DVD
+// are rows of their own) name their new place, so that "Add" hands on paths that exist.
+void followMove(QVector<FoundFileRow> &rows, const Move &move);
+// Likewise the file items of the list's movies that lay inside a moved folder; true when a
+// files cell changed (the list is then marked modified).
+bool followMoveInList(ListDocument &document, const Move &move);
 // Carries a move out. Never replaces what is at the destination; a file may cross file systems
 // (copied, then the original removed), a folder only moves within one. False with the reason.
 bool perform(const Move &move, QString *error = nullptr);

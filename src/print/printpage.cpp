@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace PrintPage {
@@ -23,12 +24,40 @@ void insertAfter(QString &text, const QString &marker, const QString &value)
         text.insert(at + marker.size(), value);
 }
 
-void replaceFirst(QString &text, const QString &placeholder, const QString &value,
-                  Qt::CaseSensitivity cs = Qt::CaseSensitive)
+struct Placeholder
 {
-    const qsizetype at = text.indexOf(placeholder, 0, cs);
-    if (at >= 0)
-        text.replace(at, placeholder.size(), value);
+    QString name;
+    QString value;
+    Qt::CaseSensitivity cs = Qt::CaseSensitive;
+};
+
+// Puts each placeholder's value in place of its first occurrence in text, in the order given (a
+// longer name before a name it begins with). The occurrences are all found in text as it was, so
+// a value is never searched again: a note that holds "%HD" is printed as the user wrote it.
+void replacePlaceholders(QString &text, const QList<Placeholder> &placeholders)
+{
+    struct Claim
+    {
+        qsizetype at;
+        qsizetype size;
+        const QString *value;
+    };
+    QList<Claim> claims;
+    for (const Placeholder &p : placeholders) {
+        for (qsizetype at = text.indexOf(p.name, 0, p.cs); at >= 0;
+             at = text.indexOf(p.name, at + 1, p.cs)) {
+            const bool taken = std::any_of(claims.cbegin(), claims.cend(), [&](const Claim &c) {
+                return at < c.at + c.size && c.at < at + p.name.size();
+            });
+            if (!taken) {
+                claims.append({at, p.name.size(), &p.value});
+                break;
+            }
+        }
+    }
+    std::sort(claims.begin(), claims.end(), [](const Claim &a, const Claim &b) { return a.at > b.at; });
+    for (const Claim &c : claims)
+        text.replace(c.at, c.size, *c.value);
 }
 
 QString escaped(const QString &cell) { return cell.toHtmlEscaped(); }
@@ -142,6 +171,33 @@ FilledBlock fillBlock(const QString &block, const MovieRow &row, const Input &in
     QString d = block + QStringLiteral("</div>");
     const QString &id = row[ColImdbId];
 
+    // The placeholders first, while the block holds only the template's own text: the values
+    // inserted below are the movie's, never placeholders.
+    QStringList names;
+    for (const QString &item : FileItem::itemsOf(row[ColFiles]))
+        names << escaped(QFileInfo(FileItem::parse(item).path).fileName());
+    QList<Placeholder> placeholders{
+        {QStringLiteral("%my"), escaped(row[ColSeen])},
+        {QStringLiteral("%note"), escaped(row[ColNote])},
+        {QStringLiteral("%custom1"), escaped(row[ColCustom1])},
+        {QStringLiteral("%custom2"), escaped(row[ColCustom2])},
+        {QStringLiteral("%custom3"), escaped(row[ColCustom3])},
+        {QStringLiteral("%files"), names.join(QStringLiteral("<br>"))}};
+    // Reading the files is slow; a block without media placeholders does not need it.
+    if (in.media && holdsMediaPlaceholder(d)) {
+        const MediaPlaceholders m = in.media(row[ColFiles]);
+        placeholders += {
+            {QStringLiteral("%HD"), escaped(m.hd), Qt::CaseInsensitive},
+            {QStringLiteral("%width"), escaped(m.width), Qt::CaseInsensitive},
+            {QStringLiteral("%height"), escaped(m.height), Qt::CaseInsensitive},
+            {QStringLiteral("%audio_format"), escaped(m.audioFormat)},
+            {QStringLiteral("%audio_channels"), escaped(m.audioChannels)},
+            {QStringLiteral("%languages_channels_formats"), escaped(m.languagesChannelsFormats)},
+            {QStringLiteral("%languages_channels"), escaped(m.languagesChannels)},
+            {QStringLiteral("%languages"), escaped(m.languages)}};
+    }
+    replacePlaceholders(d, placeholders);
+
     if (in.options.picture && !id.isEmpty()
         && QFileInfo(in.picturesFolder + u'/' + id + QStringLiteral(".jpg")).isFile())
         insertAfter(d, QStringLiteral("picture\">"),
@@ -157,29 +213,6 @@ FilledBlock fillBlock(const QString &block, const MovieRow &row, const Input &in
     if (!row[ColRating].isEmpty())
         insertAfter(d, QStringLiteral("imdb\">"), escaped(row[ColRating]) + u'%');
 
-    replaceFirst(d, QStringLiteral("%my"), escaped(row[ColSeen]));
-    replaceFirst(d, QStringLiteral("%note"), escaped(row[ColNote]));
-    replaceFirst(d, QStringLiteral("%custom1"), escaped(row[ColCustom1]));
-    replaceFirst(d, QStringLiteral("%custom2"), escaped(row[ColCustom2]));
-    replaceFirst(d, QStringLiteral("%custom3"), escaped(row[ColCustom3]));
-
-    QStringList names;
-    for (const QString &item : FileItem::itemsOf(row[ColFiles]))
-        names << escaped(QFileInfo(FileItem::parse(item).path).fileName());
-    replaceFirst(d, QStringLiteral("%files"), names.join(QStringLiteral("<br>")));
-
-    // Reading the files is slow; a block without media placeholders does not need it.
-    if (in.media && holdsMediaPlaceholder(d)) {
-        const MediaPlaceholders m = in.media(row[ColFiles]);
-        replaceFirst(d, QStringLiteral("%HD"), escaped(m.hd), Qt::CaseInsensitive);
-        replaceFirst(d, QStringLiteral("%width"), escaped(m.width), Qt::CaseInsensitive);
-        replaceFirst(d, QStringLiteral("%height"), escaped(m.height), Qt::CaseInsensitive);
-        replaceFirst(d, QStringLiteral("%audio_format"), escaped(m.audioFormat));
-        replaceFirst(d, QStringLiteral("%audio_channels"), escaped(m.audioChannels));
-        replaceFirst(d, QStringLiteral("%languages_channels_formats"), escaped(m.languagesChannelsFormats));
-        replaceFirst(d, QStringLiteral("%languages_channels"), escaped(m.languagesChannels));
-        replaceFirst(d, QStringLiteral("%languages"), escaped(m.languages));
-    }
 
     const QString actors = actorsText(row[ColCast]);
     if (fillParagraph(d, QStringLiteral("actors"), in.options.actors, escaped(actors)))

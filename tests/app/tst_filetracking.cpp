@@ -298,23 +298,56 @@ void TestFileTracking::foundFilesAddSearchesThemInTheAddWindow()
     QVERIFY2(site.start(), "the local movie site (tests/fixtures/site/server.py) did not start");
     SampleVideos videos;
     QVERIFY2(videos.make({"watched/Metropolis (1927).avi"}), qPrintable(videos.error()));
+    // A DVD, offered as itself and its .VOB file; renamed in the window before "Add".
+    QVERIFY(QDir().mkpath(videos.path("watched/Disc/VIDEO_TS")));
+    for (const char *name : {"VIDEO_TS.IFO", "VTS_01_1.VOB"}) {
+        QFile f(videos.path(QStringLiteral("watched/Disc/VIDEO_TS/") + QLatin1String(name)));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(2048, 'd'));
+    }
     Program p;
     const QString list = writeList(p.home.file("adding.xls"), {"1234567|Zorro"});
     QVERIFY(QDir().mkpath(p.home.file(SideFiles::folderName(SideFiles::MonitoredFolders))));
     QVERIFY(SideFiles::writeLines(SideFiles::path(p.home.path(), SideFiles::key(list), SideFiles::MonitoredFolders),
                                   {videos.path("watched")}));
 
-    ModalAnswerer answers({ModalAnswerer::pressButton(QStringLiteral("Add"))});
+    ModalAnswerer answers({[&](QWidget *modal) {
+        auto *w = qobject_cast<FoundFilesWindow *>(modal);
+        if (!w) {
+            modal->close();
+            return;
+        }
+        MarkableList *l = w->list();
+        for (int r = 0; r < w->rows().size(); ++r)
+            if (w->rows().at(r).name == QStringLiteral("Disc"))
+                l->setCurrentCell(r, 0);
+        QTest::keyClick(l, Qt::Key_F2);
+        auto *editor = l->findChild<QLineEdit *>(QStringLiteral("nameEditor"));
+        if (!editor)
+            return;
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("Nosferatu"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The edit ends (and the folder is renamed) once the event loop runs.
+        QTRY_COMPARE(w->rows().at(l->currentRow()).name, QStringLiteral("Nosferatu"));
+        ModalAnswerer::press(w->addButton());
+    }});
     p.w().openList(list);
     QTRY_VERIFY(answers.pending() == 0);
     QVERIFY2(answers.verify(), qPrintable(answers.report()));
     QCOMPARE(answers.answered(), QStringList{"Found files"});
+    QVERIFY(QFileInfo::exists(videos.path("watched/Nosferatu/VIDEO_TS/VTS_01_1.VOB")));
     AddWindow *add = p.addWindow();
     QTRY_VERIFY(add->isVisible());
     QVERIFY(p.waitForJob());
     QTRY_VERIFY(add->isEnabled());
     const FoundRows &rows = p.w().adding()->batch().rows();
-    QCOMPARE(rows.count(), 1);
+    QCOMPARE(rows.count(), 3);
+    // Every row names what is on the disk: the DVD's .VOB followed its renamed folder.
+    for (int i = 1; i <= rows.count(); ++i) {
+        const QString itemPath = FileItem::parse(rows.row(i).fileItem).path;
+        QVERIFY2(QFileInfo::exists(itemPath), qPrintable(itemPath));
+    }
     const QString path = videos.path("watched/Metropolis (1927).avi");
     QCOMPARE(rows.row(1).fileTitle, QStringLiteral("Metropolis (1927)"));
     QCOMPARE(rows.row(1).fileItem, FileItem::format(path, QFileInfo(path).size()));

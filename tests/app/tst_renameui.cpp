@@ -182,6 +182,7 @@ class TestRenameUi : public QObject
 private slots:
     void refusedBeforeAnyWork();
     void renameInterruptSaveReopenRenameRest();
+    void restoredMainWindowStaysLockedWhileRenaming();
 };
 
 void TestRenameUi::refusedBeforeAnyWork()
@@ -407,6 +408,50 @@ void TestRenameUi::renameInterruptSaveReopenRenameRest()
     problem = f.disagreements(p.table());
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     QVERIFY2(!prompter.sawUnexpected(), qPrintable(prompter.texts().join("; ")));
+}
+
+void TestRenameUi::restoredMainWindowStaysLockedWhileRenaming()
+{
+    // Minimising "Renaming" enables the main window and minimises the program; the main window
+    // brought back while the job still runs takes no input (opening another list, removing
+    // movies or closing the program would happen under a job that writes the list).
+    QVERIFY2(MediaSamples::ffmpegAvailable(), MediaSamples::Missing);
+    RenameFixture f;
+    QVERIFY2(f.make(), qPrintable(f.error));
+    Program p;
+    ScriptedPrompter prompter;
+    p.w().setPrompter(&prompter);
+    p.w().openList(f.listPath);
+    QTRY_COMPARE(p.table().movieCount(), 6);
+    QTRY_VERIFY(p.w().otherActions().renameFiles->isEnabled());
+    RenameController *controller = p.w().renaming();
+    RenamingWindow *progress = controller->progressWindow();
+    RenameJob &job = controller->job();
+    p.w().otherActions().renameFiles->trigger();
+    QTRY_VERIFY(controller->optionsWindow()->isVisible());
+
+    bool enabledWhileMinimised = false, lockedAfterRestore = false;
+    ModalAnswerer answerer({[&](QWidget *modal) {
+        auto *part = qobject_cast<PartSelectionWindow *>(modal);
+        if (!part) {
+            modal->close();
+            return;
+        }
+        progress->setWindowState(progress->windowState() | Qt::WindowMinimized);
+        enabledWhileMinimised = p.w().isMinimized() && !p.w().isInputLocked();
+        p.w().setWindowState(Qt::WindowNoState);
+        lockedAfterRestore = p.w().isInputLocked();
+        QVERIFY(ModalAnswerer::press(part->okButton()));
+    }});
+    QSignalSpy finished(&job, &RenameJob::finished);
+    QVERIFY(userClick(controller->optionsWindow()->okButton()));
+    QVERIFY(finished.wait(60000));
+    QVERIFY2(answerer.verify(), qPrintable(answerer.report()));
+    QVERIFY(enabledWhileMinimised);
+    QVERIFY(lockedAfterRestore);
+    QTRY_VERIFY(!p.w().isInputLocked());
+    const QString problem = f.disagreements(p.table());
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 RK_TEST_CLASS(TestRenameUi);

@@ -37,6 +37,8 @@ private slots:
     void renameRefusesToOverwrite();
     void changeLocationMovesWholeDisc_data();
     void changeLocationMovesWholeDisc();
+    void movedDiscFolderTakesTheOtherRowsAndListItems_data();
+    void movedDiscFolderTakesTheOtherRowsAndListItems();
 };
 
 void TestFoundFiles::sideListOperations()
@@ -232,6 +234,51 @@ void TestFoundFiles::changeLocationMovesWholeDisc()
     // The row still names its file: what the add window gets is there.
     const FoundFiles::AddRow add = FoundFiles::addRowFor(move.after);
     QVERIFY(QFileInfo::exists(FileItem::parse(add.fileItem).path));
+}
+
+void TestFoundFiles::movedDiscFolderTakesTheOtherRowsAndListItems_data()
+{
+    QTest::addColumn<bool>("rename");  // renamed in place, else moved to another folder
+    QTest::newRow("renamed") << true;
+    QTest::newRow("moved") << false;
+}
+
+void TestFoundFiles::movedDiscFolderTakesTheOtherRowsAndListItems()
+{
+    // A DVD's .VOB files are rows of their own beside the DVD row, and the DVD's movie folder
+    // may hold a file of the list: renaming or moving the disc's folder takes them along.
+    QFETCH(bool, rename);
+    TreeBuilder t;
+    t.file(QStringLiteral("m/Film/VIDEO_TS/VIDEO_TS.IFO"), 10);
+    t.file(QStringLiteral("m/Film/VIDEO_TS/VTS_01_1.VOB"), 90);
+    t.file(QStringLiteral("m/Film/trailer.avi"), 5);
+    t.file(QStringLiteral("m/other.avi"), 7);
+    const QString target = t.folder(QStringLiteral("target"));
+    TrackedList list({cellOf({item(t.path("m/Film/trailer.avi"), 5), item(t.path("m/other.avi"), 7)})});
+    QVector<FoundFileRow> rows = FoundFiles::searchMonitored({t.path("m")}, {}, &list.table());
+    QCOMPARE(rows.size(), 2);
+    const int disc = FoundFiles::isDisc(rows.at(0)) ? 0 : 1;
+    QCOMPARE(rows.at(disc).name, QStringLiteral("Film"));
+
+    const FoundFiles::Move move = rename ? *FoundFiles::renamePlan(rows.at(disc), QStringLiteral("Film 1999"))
+                                         : FoundFiles::locationPlan(rows.at(disc), target);
+    QVERIFY(FoundFiles::perform(move));
+    list.document.setModified(false);
+    FoundFiles::followMove(rows, move);
+    QVERIFY(FoundFiles::followMoveInList(list.document, move));
+    rows[disc] = move.after;
+
+    for (const FoundFileRow &row : std::as_const(rows)) {
+        const QString path = FileItem::parse(FoundFiles::addRowFor(row).fileItem).path;
+        QVERIFY2(QFileInfo::exists(path), qPrintable(path));
+    }
+    const QString newFolder = rename ? t.path("m/Film 1999") : target + QStringLiteral("/Film");
+    QCOMPARE(list.files(1), cellOf({item(newFolder + QStringLiteral("/trailer.avi"), 5), item(t.path("m/other.avi"), 7)}));
+    QVERIFY(list.document.isModified());
+    // A move that touches no item of the list leaves it as it was.
+    list.document.setModified(false);
+    QVERIFY(!FoundFiles::followMoveInList(list.document, {t.path("m/none"), t.path("m/none2"), {}}));
+    QVERIFY(!list.document.isModified());
 }
 
 RK_TEST_CLASS(TestFoundFiles);

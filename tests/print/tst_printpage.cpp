@@ -90,6 +90,7 @@ private slots:
     void rowValuesAreEscaped();
     void otherDataAndPlaceholders();
     void mediaIsReadOnlyForMediaPlaceholders();
+    void valuesAreNotTakenForPlaceholders();
     void picturesAndOptions();
     void unusableTemplatesEndTheBuild_data();
     void unusableTemplatesEndTheBuild();
@@ -262,6 +263,35 @@ void TestPrintPage::mediaIsReadOnlyForMediaPlaceholders()
     QCOMPARE(reads, 3);
     QVERIFY2(html.contains("1080p 1920 x 800; DD 5.1; CZ5.1DD EN2.0&lt;AAC&gt; | CZ5.1 EN2.0 | CZ EN"),
              qPrintable(html));
+}
+
+// A movie's own texts are printed as written, even when they look like a placeholder; only the
+// template's placeholders are filled, and only the template asks for media information.
+void TestPrintPage::valuesAreNotTakenForPlaceholders()
+{
+    MovieRow row = movie("0000001", "%my %HD");
+    row[ColSeen] = QStringLiteral("2013");
+    row[ColNote] = QStringLiteral("100% sure: %custom1 %files %hd");
+    row[ColCustom1] = QStringLiteral("c1 %note");
+    row[ColFiles] = QStringLiteral("/films/%my.avi (7)|");
+    int reads = 0;
+    PrintPage::Input in = input({row});
+    in.media = [&reads](const QString &) {
+        ++reads;
+        MediaPlaceholders m;
+        m.hd = QStringLiteral("720p");
+        return m;
+    };
+    in.otherData = QStringLiteral("%note|%custom1|%files|%my");
+    QString html = PrintPage::build(in).html;
+    QVERIFY2(html.contains("<h1>%my %HD</h1>"), qPrintable(html));
+    QVERIFY2(html.contains("100% sure: %custom1 %files %hd|c1 %note|%my.avi|2013</div>"),
+             qPrintable(html));
+    QCOMPARE(reads, 0);
+    in.otherData = QStringLiteral("%HD %note");
+    html = PrintPage::build(in).html;
+    QCOMPARE(reads, 1);
+    QVERIFY2(html.contains("720p 100% sure: %custom1 %files %hd</div>"), qPrintable(html));
 }
 
 void TestPrintPage::picturesAndOptions()

@@ -97,6 +97,10 @@ void FileTrackingActions::runSearch(bool automatic)
     FoundFilesWindow window(document, m_window.prompter(), &m_window);
     m_found = &window;
     connect(&window, &FoundFilesWindow::ignoreListChanged, &m_window, &MainWindow::updateCommands);
+    connect(&window, &FoundFilesWindow::listFilesChanged, &m_window, [this] {
+        m_window.refresh();
+        m_window.updateCommands();
+    });
     window.setRows(rows);
     const bool add = window.exec() == QDialog::Accepted;
     const QVector<FoundFileRow> chosen = window.rows();

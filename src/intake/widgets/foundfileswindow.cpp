@@ -173,8 +173,21 @@ void FoundFilesWindow::changeLocation()
                                       [&] { return FoundFiles::perform(move); });
     if (!moved)
         return;
-    m_rows[row] = move.after;
+    followMove(row, move);
     showRow(row);
+}
+
+void FoundFilesWindow::followMove(int row, const FoundFiles::Move &move)
+{
+    // A disc's folder takes the other rows inside it (its .VOB files) and the list's files
+    // there along.
+    FoundFiles::followMove(m_rows, move);
+    m_rows[row] = move.after;
+    for (int r = 0; r < m_rows.size(); ++r)
+        if (r != row)
+            showRow(r);
+    if (FoundFiles::followMoveInList(m_document, move))
+        emit listFilesChanged();
 }
 
 bool FoundFilesWindow::renameRow(int row, const QString &name)
@@ -202,7 +215,7 @@ bool FoundFilesWindow::renameRow(int row, const QString &name)
     m_renaming = false;
     if (!renamed)
         return false;
-    m_rows[row] = move->after;
+    followMove(row, *move);
     m_list->item(row, 0)->setToolTip(FoundFiles::hint(move->after));
     m_list->item(row, 2)->setText(move->after.folder);
     return true;

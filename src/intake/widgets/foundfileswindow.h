@@ -1,6 +1,7 @@
 #pragma once
 
 #include "intake/filediscovery.h"
+#include "intake/foundfiles.h"
 
 #include <QDialog>
 #include <QVector>
@@ -42,6 +43,8 @@ public:
 signals:
     // The ignore list changed (the list file is modified).
     void ignoreListChanged();
+    // A moved folder held files of the list: their items followed it (the list is modified).
+    void listFilesChanged();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -50,6 +53,8 @@ protected:
 
 private:
     void showRow(int row);
+    // The row was moved or renamed on the disk: it, the other rows and the list follow.
+    void followMove(int row, const FoundFiles::Move &move);
 
     ListDocument &m_document;
     Prompter &m_prompter;
