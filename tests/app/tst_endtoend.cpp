@@ -244,6 +244,14 @@ void TestEndToEnd::suspendContinueAndInterrupt()
     const int whileSuspended = p.table().movieCount();
     QTest::qWait(700);  // nothing is retrieved while suspended
     QCOMPARE(p.table().movieCount(), whileSuspended);
+    // Minimising the progress window takes the whole program down and frees the main window
+    // for that; brought back while the job is still on, the main window takes no input again.
+    progress->setWindowState(progress->windowState() | Qt::WindowMinimized);
+    QTRY_VERIFY(p.w().isMinimized());
+    QVERIFY(!p.w().isInputLocked());
+    p.w().setWindowState(Qt::WindowNoState);
+    QVERIFY(p.w().isInputLocked());
+    progress->setWindowState(Qt::WindowNoState);
 
     QVERIFY(userClick(progress->suspendButton()));
     QCOMPARE(progress->suspendButton()->text(), QStringLiteral("Suspend"));

@@ -21,6 +21,9 @@
 #include "browse/widgets/filterstrip.h"
 #include "browse/widgets/gridview.h"
 #include "retrieval/widgets/addcontroller.h"
+#include "retrieval/widgets/addwindow.h"
+#include "retrieval/widgets/retrievalwindow.h"
+#include "media/widgets/renamingwindow.h"
 #include "app/widgets/moviefileactions.h"
 #include "app/widgets/personalcolumnactions.h"
 #include "app/widgets/renamecontroller.h"
@@ -843,11 +846,24 @@ void MainWindow::dropEvent(QDropEvent *event)
 
 void MainWindow::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::WindowStateChange && isMinimized()) {
+    if (event->type() == QEvent::WindowStateChange) {
         const auto *e = static_cast<QWindowStateChangeEvent *>(event);
-        m_stateBeforeMinimise = e->oldState() & ~Qt::WindowMinimized;
+        if (isMinimized())
+            m_stateBeforeMinimise = e->oldState() & ~Qt::WindowMinimized;
+        else if (e->oldState() & Qt::WindowMinimized && jobWindowShown())
+            // Minimising a job's window enabled this window only so that the whole program
+            // could go down with it: brought back, it takes no input while the job writes the
+            // list (no other list opened, no movie removed, no closing under the job).
+            setInputLocked(true);
     }
     QMainWindow::changeEvent(event);
+}
+
+bool MainWindow::jobWindowShown() const
+{
+    const auto shown = [](const QWidget *w) { return w && w->isVisible(); };
+    return (m_adding && (shown(m_adding->addWindow()) || shown(m_adding->progressWindow())))
+           || (m_renaming && shown(m_renaming->progressWindow()));
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

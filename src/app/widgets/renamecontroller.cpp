@@ -11,7 +11,6 @@
 #include "model/widgets/progresswindows.h"
 #include "retrieval/retrievalhost.h"
 
-#include <QEvent>
 #include <QWidget>
 
 RenameController::RenameController(RetrievalHost &host, QWidget *mainWindow)
@@ -39,18 +38,6 @@ RenameController::RenameController(RetrievalHost &host, QWidget *mainWindow)
         m_host.setMainWindowEnabled(true);
         m_host.minimiseApplication();
     });
-    mainWindow->installEventFilter(this);
-}
-
-bool RenameController::eventFilter(QObject *watched, QEvent *event)
-{
-    // The main window was enabled only so that the program could be minimised with the
-    // "Renaming" window: brought back while the job still writes the list, it takes no input
-    // again (no other list opened, no movie removed, no closing under the job).
-    if (watched == m_mainWindow && event->type() == QEvent::WindowStateChange && m_job && m_job->isRunning()
-        && !m_mainWindow->isMinimized())
-        m_host.setMainWindowEnabled(false);
-    return QObject::eventFilter(watched, event);
 }
 
 RenameController::~RenameController()

@@ -35,9 +35,6 @@ public:
     // PartChooser: the "Selection of part of the name" window, modal.
     Answer choosePart(const QStringList &names, const QString &proposal) override;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 public slots:
     // The command: "Movies do not contain any files." when none of the marked movies (or of all
     // movies, with none marked) has a file; else the library check and the "Rename files" window.

@@ -55,8 +55,12 @@ AddController::AddController(RetrievalHost &host, QWidget *mainWindow)
         },
         Qt::QueuedConnection);
     connect(m_progress, &RetrievalWindow::closed, this, &AddController::progressClosed);
-    connect(m_progress, &RetrievalWindow::minimised, this,
-            [this] { m_host.minimiseApplication(); });
+    // The whole program goes down with the progress window; the main window is enabled so that
+    // it can be brought back, and locked again when it is while the job is on.
+    connect(m_progress, &RetrievalWindow::minimised, this, [this] {
+        m_host.setMainWindowEnabled(true);
+        m_host.minimiseApplication();
+    });
 }
 
 AddController::~AddController()
