@@ -251,6 +251,14 @@ void TestEndToEnd::suspendContinueAndInterrupt()
     QVERIFY(!p.w().isInputLocked());
     p.w().setWindowState(Qt::WindowNoState);
     QVERIFY(p.w().isInputLocked());
+    // Closed from the taskbar while minimised with the job, the program stays and comes back.
+    progress->setWindowState(Qt::WindowNoState);
+    progress->setWindowState(Qt::WindowMinimized);
+    QTRY_VERIFY(p.w().isMinimized());
+    QVERIFY(!p.w().close());
+    QVERIFY(p.w().isVisible());
+    QVERIFY(!p.w().isMinimized());
+    QVERIFY(p.w().isInputLocked());
     progress->setWindowState(Qt::WindowNoState);
 
     QVERIFY(userClick(progress->suspendButton()));

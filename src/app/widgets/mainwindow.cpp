@@ -873,6 +873,15 @@ void MainWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    // Minimised with a job's window, this window is enabled; closed then (from the taskbar), the
+    // job would be cut off after the list was saved, and the list would miss its last changes.
+    // The window comes back instead, locked while the job is on.
+    if (jobWindowShown()) {
+        if (isMinimized())
+            setWindowState(m_stateBeforeMinimise);
+        event->ignore();
+        return;
+    }
     if (m_document->isModified() && m_document->table().movieCount() > 0 && isMinimized())
         setWindowState(m_stateBeforeMinimise);  // only a minimised window is brought back
     // A close that waited for the download has had its save question already.
