@@ -103,7 +103,7 @@ AddRow addRowFor(const FoundFileRow &row)
 {
     const QString name = row.name + row.extension;
     const QString path = row.folder + name;
-    if (QFileInfo(path).isFile()) {
+    if (!isDisc(row)) {
         const qsizetype dot = name.lastIndexOf(u'.');
         return {dot < 0 ? name : name.left(dot), FileItem::format(path, FileDiscovery::fileSizeBytes(path))};
     }

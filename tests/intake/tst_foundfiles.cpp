@@ -122,6 +122,11 @@ void TestFoundFiles::addRows()
     QCOMPARE(row.fileItem, item(t.path("Film/VIDEO_TS/VIDEO_TS.IFO"), 100));
     row = FoundFiles::addRowFor(fileRow(t.path("Disc/BDMV"), QStringLiteral("Disc"), QString()));
     QCOMPARE(row.fileItem, item(t.path("Disc/BDMV"), 50));
+    // A file that went away after the search stays a file (its size unknown), never a DVD of
+    // its folder.
+    row = FoundFiles::addRowFor(fileRow(t.path("a/"), QStringLiteral("Gone"), QStringLiteral(".mkv")));
+    QCOMPARE(row.fileTitle, QStringLiteral("Gone"));
+    QCOMPARE(row.fileItem, item(t.path("a/Gone.mkv"), 0));
 }
 
 void TestFoundFiles::forbiddenCharacters()
