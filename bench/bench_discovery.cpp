@@ -11,10 +11,11 @@
 #include "intake/videoextensions.h"
 #include "model/movietable.h"
 
+#include "findoutput.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -158,24 +159,8 @@ BENCHMARK(BM_DiscoveryWalk)->Unit(benchmark::kMillisecond)->UseRealTime();
 // find listing every file with its size, its output read through a pipe as a caller would.
 void BM_FindPrintf(benchmark::State &state)
 {
-    Fixture &f = fixture();
-    qint64 bytes = 0;
-    for (auto _ : state) {
-        QProcess p;
-        p.setStandardErrorFile(QProcess::nullDevice());
-        p.start(QStringLiteral("find"), {f.tree, QStringLiteral("-type"), QStringLiteral("f"),
-                                         QStringLiteral("-printf"), QStringLiteral("%s %p\\n")});
-        bytes = 0;
-        while (p.waitForReadyRead(-1))
-            bytes += p.readAll().size();
-        p.waitForFinished(-1);
-        bytes += p.readAll().size();
-        if (p.exitCode() != 0) {
-            state.SkipWithError("find failed");
-            break;
-        }
-    }
-    state.counters["output_MB"] = double(bytes) / 1e6;
+    runFind(state, {fixture().tree, QStringLiteral("-type"), QStringLiteral("f"),
+                      QStringLiteral("-printf"), QStringLiteral("%s %p\\n")});
 }
 BENCHMARK(BM_FindPrintf)->Unit(benchmark::kMillisecond)->UseRealTime();
 

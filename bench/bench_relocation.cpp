@@ -8,9 +8,10 @@
 
 #include "intake/relocation.h"
 
+#include "findoutput.h"
+
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -113,23 +114,7 @@ BENCHMARK(BM_RelocationSearch)->Unit(benchmark::kMillisecond)->UseRealTime();
 // find listing every entry of the tree, its output read through a pipe as a caller would.
 void BM_FindTree(benchmark::State &state)
 {
-    Fixture &f = fixture();
-    qint64 bytes = 0;
-    for (auto _ : state) {
-        QProcess p;
-        p.setStandardErrorFile(QProcess::nullDevice());
-        p.start(QStringLiteral("find"), {f.tree});
-        bytes = 0;
-        while (p.waitForReadyRead(-1))
-            bytes += p.readAll().size();
-        p.waitForFinished(-1);
-        bytes += p.readAll().size();
-        if (p.exitCode() != 0) {
-            state.SkipWithError("find failed");
-            break;
-        }
-    }
-    state.counters["output_MB"] = double(bytes) / 1e6;
+    runFind(state, {fixture().tree});
 }
 BENCHMARK(BM_FindTree)->Unit(benchmark::kMillisecond)->UseRealTime();
 
