@@ -49,8 +49,8 @@ int print(const QStringList &args, const Io &io)
     QString error;
     in.templateText = PrintTemplate::loadOrCreate(folder, &error);
     in.otherData = PrintTemplate::loadOtherData(folder, &error);
-    for (int r : FilterEngine::shownRows(table, state, QDate::currentDate()))
-        in.movies.push_back(table.row(r));
+    const QList<int> shown = FilterEngine::shownRows(table, state, QDate::currentDate());
+    in.movies = PrintPage::printedMovies(table, {shown.cbegin(), shown.cend()});
     in.picturesFolder = QDir(folder).filePath(QStringLiteral("pictures"));
     // Absolute addresses: the page may be written anywhere.
     in.picturePrefix = QUrl::fromLocalFile(in.picturesFolder).toString(QUrl::FullyEncoded) + u'/';

@@ -361,4 +361,17 @@ Result build(const Input &in, const StopCheck &stop, const Progress &progress)
     return result;
 }
 
+std::vector<MovieRow> printedMovies(const MovieTable &table, std::vector<int> shownRows)
+{
+    std::erase_if(shownRows, [&](int r) { return r < 1 || r > table.movieCount(); });
+    std::sort(shownRows.begin(), shownRows.end());
+    const bool anyMarked = std::any_of(shownRows.cbegin(), shownRows.cend(),
+                                       [&](int r) { return table.isMarked(r); });
+    std::vector<MovieRow> movies;
+    for (int r : shownRows)
+        if (!anyMarked || table.isMarked(r))
+            movies.push_back(table.row(r));
+    return movies;
+}
+
 } // namespace PrintPage

@@ -65,6 +65,10 @@ using Progress = std::function<void(int percent)>;
 
 Result build(const Input &input, const StopCheck &stop = {}, const Progress &progress = {});
 
+// The movies a page prints, in list order: of the shown rows (table rows, in any order), the
+// marked ones, or all of them when none of them is marked.
+std::vector<MovieRow> printedMovies(const MovieTable &table, std::vector<int> shownRows);
+
 // The pieces, for tests and for the measuring of pagination.
 constexpr int PageHeight = 1067;   // a printed page holds movies up to this height
 constexpr int MaxActors = 20;      // names printed before "..."

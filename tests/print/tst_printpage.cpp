@@ -91,6 +91,8 @@ private slots:
     void otherDataAndPlaceholders();
     void mediaIsReadOnlyForMediaPlaceholders();
     void valuesAreNotTakenForPlaceholders();
+    void printedMoviesAreTheMarkedAmongTheShown_data();
+    void printedMoviesAreTheMarkedAmongTheShown();
     void picturesAndOptions();
     void unusableTemplatesEndTheBuild_data();
     void unusableTemplatesEndTheBuild();
@@ -292,6 +294,37 @@ void TestPrintPage::valuesAreNotTakenForPlaceholders()
     html = PrintPage::build(in).html;
     QCOMPARE(reads, 1);
     QVERIFY2(html.contains("720p 100% sure: %custom1 %files %hd</div>"), qPrintable(html));
+}
+
+void TestPrintPage::printedMoviesAreTheMarkedAmongTheShown_data()
+{
+    QTest::addColumn<QList<int>>("marked");
+    QTest::addColumn<QList<int>>("shown");  // in the grid's sorted order
+    QTest::addColumn<QStringList>("printed");
+    QTest::newRow("none marked: the shown in list order")
+        << QList<int>{} << QList<int>{4, 1, 3} << QStringList{"A", "C", "D"};
+    QTest::newRow("the marked among the shown")
+        << QList<int>{3, 4} << QList<int>{4, 1, 3} << QStringList{"C", "D"};
+    QTest::newRow("a hidden mark does not count")
+        << QList<int>{2} << QList<int>{4, 1} << QStringList{"A", "D"};
+    QTest::newRow("nothing shown") << QList<int>{1} << QList<int>{} << QStringList{};
+}
+
+void TestPrintPage::printedMoviesAreTheMarkedAmongTheShown()
+{
+    QFETCH(QList<int>, marked);
+    QFETCH(QList<int>, shown);
+    QFETCH(QStringList, printed);
+    MovieTable table;
+    table.setHeaders(false, {});
+    for (const char *title : {"A", "B", "C", "D"})
+        table.setCell(ColTitle, table.appendMovie(), QString::fromLatin1(title));
+    for (int r : marked)
+        table.setMarked(r, true);
+    QStringList titles;
+    for (const MovieRow &row : PrintPage::printedMovies(table, {shown.cbegin(), shown.cend()}))
+        titles << row[ColTitle];
+    QCOMPARE(titles, printed);
 }
 
 void TestPrintPage::picturesAndOptions()

@@ -3,9 +3,8 @@
 #include "mainwindow.h"
 
 #include "media/mediainfo.h"
+#include "print/printpage.h"
 #include "print/widgets/printwindow.h"
-
-#include <algorithm>
 
 ExportPrintActions::ExportPrintActions(MainWindow &window) : QObject(&window), m_window(window) {}
 
@@ -14,22 +13,11 @@ ExportPrintActions::~ExportPrintActions() { delete m_print; }
 std::vector<MovieRow> ExportPrintActions::printedMovies() const
 {
     const MovieTableModel &model = m_window.tableModel();
-    const MovieTable &table = m_window.document().table();
-    std::vector<int> rows;
-    bool anyMarked = false;
-    for (int v = 0; v < model.shownCount(); ++v) {
-        const int r = model.tableRow(v);
-        if (r < 1 || r > table.movieCount())
-            continue;
-        rows.push_back(r);
-        anyMarked = anyMarked || table.isMarked(r);
-    }
-    std::sort(rows.begin(), rows.end());  // list order
-    std::vector<MovieRow> movies;
-    for (int r : rows)
-        if (!anyMarked || table.isMarked(r))
-            movies.push_back(table.row(r));
-    return movies;
+    std::vector<int> shown;
+    shown.reserve(size_t(model.shownCount()));
+    for (int v = 0; v < model.shownCount(); ++v)
+        shown.push_back(model.tableRow(v));
+    return PrintPage::printedMovies(m_window.document().table(), std::move(shown));
 }
 
 PrintWindow *ExportPrintActions::printWindow()
